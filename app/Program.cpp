@@ -1,0 +1,6 @@
+#include "app/Program.h"
+
+Program::Program(Platform& platform, WindowFactory* factory)
+    : runtime(platform.messages, factory), menu(runtime, platform) {}
+
+void Program::Start() { runtime.Show(menu); }

@@ -1,0 +1,47 @@
+# The Windows program, its thin Win32 shell and, in the tested build, the Windows tests under Wine.
+
+# Everything static: the program needs no DLL but Windows' own.
+set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+set(WIN32_LIBS user32 gdi32 comdlg32 shell32 comctl32 advapi32)
+
+add_library(shell STATIC
+  common/win32/Win32Text.cpp
+  common/win32/Win32Platform.cpp
+  common/win32/Win32Forms.cpp
+)
+target_include_directories(shell PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(shell PRIVATE ${OWN_WARNINGS})
+target_compile_definitions(shell PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+target_link_libraries(shell PUBLIC core ${WIN32_LIBS})
+
+add_executable(TallivantSetup WIN32 app/WinMain.cpp assets/TallivantSetup.rc)
+target_compile_options(TallivantSetup PRIVATE ${OWN_WARNINGS})
+target_link_libraries(TallivantSetup PRIVATE shell)
+target_link_options(TallivantSetup PRIVATE ${STATIC_RUNTIME} -municode)
+
+if(TALLIVANT_TESTS)
+  set(WINEPREFIX_DIR ${CMAKE_BINARY_DIR}/wineprefix)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${WINEPREFIX_DIR})
+
+  # One Wine session around all Windows tests, so none waits for Wine's helpers.
+  add_test(NAME wine_session_start COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh start ${WINEPREFIX_DIR})
+  add_test(NAME wine_session_stop COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-session.sh stop ${WINEPREFIX_DIR})
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine)
+
+  # A Windows test program, run under Wine; they share the desktop's focus, so one at a time.
+  function(add_windows_test name)
+    add_executable(${name} ${ARGN})
+    target_compile_options(${name} PRIVATE ${OWN_WARNINGS})
+    target_link_libraries(${name} PRIVATE shell GTest::gtest_main GTest::gmock)
+    target_link_options(${name} PRIVATE ${STATIC_RUNTIME})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+      FIXTURES_REQUIRED wine
+      RESOURCE_LOCK wine_desktop
+      ENVIRONMENT "TALLIVANT_SETUP_EXE=$<TARGET_FILE:TallivantSetup>;TALLIVANT_SOURCE=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 300)
+  endfunction()
+
+  add_windows_test(menu_window_tests tests/win/MenuWindowTest.cpp tests/win/WinTestSupport.cpp)
+endif()
