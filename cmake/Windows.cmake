@@ -19,6 +19,12 @@ target_compile_options(TallivantSetup PRIVATE ${OWN_WARNINGS})
 target_link_libraries(TallivantSetup PRIVATE shell)
 target_link_options(TallivantSetup PRIVATE ${STATIC_RUNTIME} -municode)
 
+# Stands in for the editions' installers in the sample distribution folder and the tests.
+add_executable(sample_installer WIN32 tools/SampleInstaller.cpp)
+target_compile_options(sample_installer PRIVATE ${OWN_WARNINGS})
+target_compile_definitions(sample_installer PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+target_link_options(sample_installer PRIVATE ${STATIC_RUNTIME} -municode)
+
 if(TALLIVANT_TESTS)
   set(WINEPREFIX_DIR ${CMAKE_BINARY_DIR}/wineprefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${WINEPREFIX_DIR})
@@ -31,15 +37,16 @@ if(TALLIVANT_TESTS)
 
   # A Windows test program, run under Wine; they share the desktop's focus, so one at a time.
   function(add_windows_test name)
-    add_executable(${name} ${ARGN})
+    add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/assets/TallivantSetup.rc)
     target_compile_options(${name} PRIVATE ${OWN_WARNINGS})
     target_link_libraries(${name} PRIVATE shell GTest::gtest_main GTest::gmock)
     target_link_options(${name} PRIVATE ${STATIC_RUNTIME})
+    add_dependencies(${name} TallivantSetup sample_installer)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       FIXTURES_REQUIRED wine
       RESOURCE_LOCK wine_desktop
-      ENVIRONMENT "TALLIVANT_SETUP_EXE=$<TARGET_FILE:TallivantSetup>;TALLIVANT_SOURCE=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "TALLIVANT_SETUP_EXE=$<TARGET_FILE:TallivantSetup>;TALLIVANT_SAMPLE_INSTALLER=$<TARGET_FILE:sample_installer>;TALLIVANT_SAMPLE_QUIET=1"
       TIMEOUT 300)
   endfunction()
 

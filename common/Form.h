@@ -40,6 +40,8 @@ struct ControlDesign {
   std::optional<DesignColour> foreColour = {};
   bool visible = true;
   PictureId picture = PictureId::None;
+  // A picture box that takes its picture's own pixel size, whatever the DPI.
+  bool autoSize = false;
 };
 
 struct FormDesign {
@@ -168,6 +170,8 @@ class FormRuntime {
  public:
   // factory may be null: the model alone, as in unit tests.
   FormRuntime(MessageBoxes& messages, WindowFactory* factory) : messages_(messages), factory_(factory) {}
+  // The real windows' maker, which itself needs the runtime to deliver events.
+  void SetFactory(WindowFactory* factory) { factory_ = factory; }
 
   void Load(Form& form);
   void Show(Form& form);

@@ -39,8 +39,11 @@ class FileSystem {
   virtual Text CurrentDirectory() = 0;
   // The file's name when a file exists at the path, else the empty text. Throws Error.
   virtual Text FindFile(const Text& path) = 0;
-  // The destination gets the source's content, replacing a file of that name. Throws Error.
-  virtual void CopyFile(const Text& source, const Text& destination) = 0;
+  // Copies source to a temporary file in the destination's folder and then replaces the
+  // destination with it in one step: on failure (a read-only or locked target, no rights, a
+  // full disk) the destination is as it was and no temporary file remains. Throws Error whose
+  // description is the system's reason.
+  virtual void ReplaceFileWithCopy(const Text& source, const Text& destination) = 0;
   // No read-only, hidden, system or archive attribute remains. Throws Error.
   virtual void SetNormalAttributes(const Text& path) = 0;
 };

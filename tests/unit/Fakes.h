@@ -32,20 +32,32 @@ struct FakeFiles : FileSystem {
   Text currentDirectory = u"C:\\Setup";
   bool currentDirectoryFails = false;
   std::map<Text, std::string> files;  // path -> content
+  // Failures by path, with the system's reason: FindFile of a path, ReplaceFileWithCopy onto a
+  // destination (which then stays as it was), SetNormalAttributes of a path.
+  std::map<Text, Text> failingFinds, failingCopies, failingAttributes;
+  // Every copy and attribute change attempted, in order: "copy <source> > <destination>" and
+  // "normal <path>".
+  std::vector<Text> operations;
+
   Text CurrentDirectory() override {
     if (currentDirectoryFails) throw Error(u"Device unavailable");
     return currentDirectory;
   }
   Text FindFile(const Text& path) override {
+    if (auto failure = failingFinds.find(path); failure != failingFinds.end()) throw Error(failure->second);
     if (!files.count(path)) return {};
     return path.substr(path.find_last_of(u'\\') + 1);
   }
-  void CopyFile(const Text& source, const Text& destination) override {
+  void ReplaceFileWithCopy(const Text& source, const Text& destination) override {
+    operations.push_back(u"copy " + source + u" > " + destination);
+    if (auto failure = failingCopies.find(destination); failure != failingCopies.end()) throw Error(failure->second);
     auto it = files.find(source);
     if (it == files.end()) throw Error(u"File not found");
     files[destination] = it->second;
   }
   void SetNormalAttributes(const Text& path) override {
+    operations.push_back(u"normal " + path);
+    if (auto failure = failingAttributes.find(path); failure != failingAttributes.end()) throw Error(failure->second);
     if (!files.count(path)) throw Error(u"File not found");
   }
 };

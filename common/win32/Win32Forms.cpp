@@ -1,0 +1,488 @@
+#include "common/win32/Win32Forms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "assets/resource.h"
+#include "common/Error.h"
+#include "common/win32/Win32Platform.h"
+#include "common/win32/Win32Text.h"
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TallivantForm";
+constexpr wchar_t kPictureClass[] = L"TallivantPicture";
+
+struct GdiDeleter {
+  void operator()(void* object) const {
+    if (object) DeleteObject(static_cast<HGDIOBJ>(object));
+  }
+};
+template <typename T>
+using Gdi = std::unique_ptr<std::remove_pointer_t<T>, GdiDeleter>;
+
+COLORREF ToColorref(DesignColour colour) {
+  if (colour & kSystemColourFlag) return GetSysColor(static_cast<int>(colour & 0xFF));
+  return colour & 0x00FFFFFF;
+}
+
+int ToPixels(double twips, int dpi) { return static_cast<int>(std::lround(TwipsToPixels(twips, dpi))); }
+
+int BitmapResource(PictureId picture) {
+  switch (picture) {
+    case PictureId::MenuBackground: return IDB_MENU_BACKGROUND;
+    case PictureId::Stripes: return IDB_STRIPES;
+    case PictureId::Logo: return IDB_LOGO;
+    case PictureId::None: break;
+  }
+  return 0;
+}
+
+HBITMAP LoadPicture(HINSTANCE instance, PictureId picture) {
+  const int id = BitmapResource(picture);
+  if (!id) return nullptr;
+  return static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+SIZE BitmapSize(HBITMAP bitmap) {
+  BITMAP info{};
+  if (bitmap) GetObjectW(bitmap, sizeof info, &info);
+  return {info.bmWidth, info.bmHeight};
+}
+
+// Draws a picture at its own size from the top-left corner; the rest shows the back colour.
+void PaintPicture(HDC dc, const RECT& area, HBITMAP picture, COLORREF back) {
+  HBRUSH brush = CreateSolidBrush(back);
+  FillRect(dc, &area, brush);
+  DeleteObject(brush);
+  if (!picture) return;
+  const SIZE size = BitmapSize(picture);
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, picture);
+  BitBlt(dc, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+// The picture box: a picture drawn at its own size; it takes the focus but draws no mark of it.
+struct PictureBoxData {
+  HBITMAP picture = nullptr;
+  COLORREF back = 0;
+};
+
+LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* data = reinterpret_cast<PictureBoxData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT area;
+      GetClientRect(hwnd, &area);
+      if (data) PaintPicture(dc, area, data->picture, data->back);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void RegisterClasses(HINSTANCE instance, WNDPROC formProc) {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = formProc;
+  form.hInstance = instance;
+  form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  form.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 32, 32, 0));
+  form.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  form.lpszClassName = kFormClass;
+  RegisterClassExW(&form);
+
+  WNDCLASSEXW picture{};
+  picture.cbSize = sizeof picture;
+  picture.lpfnWndProc = PictureProc;
+  picture.hInstance = instance;
+  picture.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  picture.lpszClassName = kPictureClass;
+  RegisterClassExW(&picture);
+}
+
+class Win32FormPeer final : public FormPeer {
+ public:
+  Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& form);
+  ~Win32FormPeer() override;
+
+  double OuterWidthTwips() const override;
+  double OuterHeightTwips() const override;
+  void Move(double leftTwips, double topTwips) override;
+  void CaptionChanged() override;
+  void ControlChanged(const Control& control) override;
+  void Show() override;
+
+  HWND Window() const { return hwnd_; }
+  HWND ControlWindow(const Control& control) const;
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  HFONT FontFor(const ControlDesign& design);
+  void RebuildBackground();
+  int IndexOf(HWND child) const;
+  void FocusFirst();
+
+  HINSTANCE instance_;
+  FormRuntime& runtime_;
+  Form& form_;
+  int dpi_;
+  HWND owner_ = nullptr;
+  HWND hwnd_ = nullptr;
+  std::vector<HWND> controls_;  // parallel to the form's controls
+  std::vector<std::unique_ptr<PictureBoxData>> pictureBoxes_;
+  Gdi<HFONT> defaultFont_;
+  std::vector<Gdi<HFONT>> fonts_;
+  Gdi<HBITMAP> picture_;
+  Gdi<HBITMAP> logo_;
+  Gdi<HBITMAP> background_;  // the client area as painted: back colour and picture
+  Gdi<HBRUSH> backgroundBrush_;
+  std::map<COLORREF, Gdi<HBRUSH>> solidBrushes_;
+  HWND lastFocus_ = nullptr;
+};
+
+Win32FormPeer::Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& form)
+    : instance_(instance), runtime_(runtime), form_(form), dpi_(ScreenDpi()) {
+  RegisterClasses(instance, Proc);
+  const FormDesign& design = form.Design();
+
+  DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  DWORD exStyle = WS_EX_CONTROLPARENT;
+  if (design.border == BorderStyle::Sizable) style |= WS_THICKFRAME;
+  if (design.border == BorderStyle::FixedDialog) exStyle |= WS_EX_DLGMODALFRAME;
+  if (design.minButton) style |= WS_MINIMIZEBOX;
+  if (design.maxButton) style |= WS_MAXIMIZEBOX;
+  if (design.showInTaskbar) {
+    exStyle |= WS_EX_APPWINDOW;
+  } else {
+    // An owned top-level window has no task-bar button; the owner itself is never shown.
+    owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  }
+
+  RECT outer{0, 0, ToPixels(design.clientWidth, dpi_), ToPixels(design.clientHeight, dpi_)};
+  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  defaultFont_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+  picture_.reset(LoadPicture(instance, design.picture));
+  logo_.reset(LoadPicture(instance, PictureId::Logo));
+
+  hwnd_ = CreateWindowExW(exStyle, kFormClass, Wide(form.Caption()).c_str(), style, ToPixels(design.left, dpi_),
+                          ToPixels(design.top, dpi_), outer.right - outer.left, outer.bottom - outer.top, owner_,
+                          nullptr, instance, this);
+  if (!hwnd_) throw Error(u"The window " + Text(design.name) + u" could not be created: " + SystemMessage(GetLastError()));
+  RebuildBackground();
+  CreateControls();
+}
+
+Win32FormPeer::~Win32FormPeer() {
+  // The window may be destroyed from inside its own handler: detach first, so that the
+  // messages of its destruction no longer reach this object.
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
+    DestroyWindow(hwnd_);
+  }
+  if (owner_) DestroyWindow(owner_);
+}
+
+void Win32FormPeer::CreateControls() {
+  auto& controls = form_.Controls();
+  controls_.assign(controls.size(), nullptr);
+  fonts_.resize(controls.size());
+
+  // Z-order and tab order: the controls that take the focus, by tab index, above every label,
+  // so a button lies in front of a label that overlaps it and Tab skips the labels. The labels
+  // keep the design's order, front first, so a label's text shows over a label beneath it.
+  std::vector<size_t> order(controls.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto& da = controls[a]->Design();
+    const auto& db = controls[b]->Design();
+    const bool la = da.kind == ControlKind::Label, lb = db.kind == ControlKind::Label;
+    if (la != lb) return lb;
+    return !la && da.tabIndex < db.tabIndex;
+  });
+
+  for (size_t index : order) {
+    const Control& control = *controls[index];
+    const ControlDesign& d = control.Design();
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (control.Visible()) style |= WS_VISIBLE;
+    if (!control.Enabled()) style |= WS_DISABLED;
+    const wchar_t* cls = L"STATIC";
+    int width = ToPixels(d.width, dpi_), height = ToPixels(d.height, dpi_);
+    HBITMAP boxPicture = nullptr;
+    switch (d.kind) {
+      case ControlKind::Button:
+        cls = L"BUTTON";
+        style |= BS_PUSHBUTTON | WS_TABSTOP;
+        break;
+      case ControlKind::Label:
+        style |= SS_NOPREFIX | (d.alignment == Alignment::Centre ? SS_CENTER : SS_LEFT);
+        break;
+      case ControlKind::PictureBox: {
+        cls = kPictureClass;
+        style |= WS_TABSTOP;
+        boxPicture = d.picture == PictureId::Logo ? logo_.get() : nullptr;
+        if (boxPicture) {
+          // The box follows its picture's size at any pixel density.
+          const SIZE size = BitmapSize(boxPicture);
+          width = size.cx;
+          height = size.cy;
+        }
+        break;
+      }
+    }
+    HWND child = CreateWindowExW(0, cls, Wide(control.Caption()).c_str(), style, ToPixels(d.left, dpi_),
+                                 ToPixels(d.top, dpi_), width, height, hwnd_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), instance_,
+                                 nullptr);
+    SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(d)), FALSE);
+    if (d.kind == ControlKind::PictureBox) {
+      auto data = std::make_unique<PictureBoxData>();
+      data->picture = boxPicture;
+      data->back = d.backColour ? ToColorref(*d.backColour) : GetSysColor(COLOR_BTNFACE);
+      SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(data.get()));
+      pictureBoxes_.push_back(std::move(data));
+    }
+    controls_[index] = child;
+  }
+}
+
+HFONT Win32FormPeer::FontFor(const ControlDesign& design) {
+  if (!design.font.face) return defaultFont_.get();
+  LOGFONTW font{};
+  font.lfHeight = -static_cast<LONG>(std::lround(design.font.points * dpi_ / 72.0));
+  font.lfWeight = design.font.weight;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfQuality = DEFAULT_QUALITY;
+  const std::wstring face = Wide(design.font.face);
+  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  auto& slot = fonts_[&design - form_.Design().controls.data()];
+  slot.reset(CreateFontIndirectW(&font));
+  return slot.get();
+}
+
+void Win32FormPeer::RebuildBackground() {
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int width = std::max<int>(1, client.right), height = std::max<int>(1, client.bottom);
+  const FormDesign& design = form_.Design();
+  const COLORREF back = design.backColour ? ToColorref(*design.backColour) : GetSysColor(COLOR_BTNFACE);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  background_.reset(CreateCompatibleBitmap(screen, width, height));
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, background_.get());
+  PaintPicture(dc, RECT{0, 0, width, height}, picture_.get(), back);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  backgroundBrush_.reset(CreatePatternBrush(background_.get()));
+}
+
+int Win32FormPeer::IndexOf(HWND child) const {
+  const auto it = std::find(controls_.begin(), controls_.end(), child);
+  return it == controls_.end() ? -1 : static_cast<int>(it - controls_.begin());
+}
+
+HWND Win32FormPeer::ControlWindow(const Control& control) const {
+  auto& controls = form_.Controls();
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].get() == &control) return controls_[i];
+  return nullptr;
+}
+
+double Win32FormPeer::OuterWidthTwips() const {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  return (r.right - r.left) * kTwipsPerInch / dpi_;
+}
+
+double Win32FormPeer::OuterHeightTwips() const {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  return (r.bottom - r.top) * kTwipsPerInch / dpi_;
+}
+
+void Win32FormPeer::Move(double leftTwips, double topTwips) {
+  SetWindowPos(hwnd_, nullptr, ToPixels(leftTwips, dpi_), ToPixels(topTwips, dpi_), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32FormPeer::CaptionChanged() { SetWindowTextW(hwnd_, Wide(form_.Caption()).c_str()); }
+
+void Win32FormPeer::ControlChanged(const Control& control) {
+  HWND child = ControlWindow(control);
+  if (!child) return;
+  const std::wstring caption = Wide(control.Caption());
+  std::wstring current(static_cast<size_t>(GetWindowTextLengthW(child)) + 1, L'\0');
+  current.resize(static_cast<size_t>(GetWindowTextW(child, current.data(), static_cast<int>(current.size()))));
+  if (current != caption) SetWindowTextW(child, caption.c_str());
+  // A control that loses its focus by being disabled or hidden hands it on in tab order.
+  if (GetFocus() == child && (!control.Enabled() || !control.Visible())) {
+    HWND next = GetNextDlgTabItem(hwnd_, child, FALSE);
+    SetFocus(next != child ? next : hwnd_);
+  }
+  if (IsWindowEnabled(child) != static_cast<BOOL>(control.Enabled())) EnableWindow(child, control.Enabled());
+  const bool visible = (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (visible != control.Visible()) ShowWindow(child, control.Visible() ? SW_SHOWNA : SW_HIDE);
+}
+
+void Win32FormPeer::Show() {
+  if (IsWindowVisible(hwnd_)) return;
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd_);
+  FocusFirst();
+}
+
+void Win32FormPeer::FocusFirst() {
+  HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  if (first) SetFocus(first);
+}
+
+LRESULT CALLBACK Win32FormPeer::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    auto* peer = static_cast<Win32FormPeer*>(create->lpCreateParams);
+    peer->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+  }
+  auto* peer = reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return peer ? peer->Handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+    case WM_PRINTCLIENT: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      HDC source = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(source, background_.get());
+      BitBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
+      SelectObject(source, old);
+      DeleteDC(source);
+      return 1;
+    }
+    case WM_SIZE:
+      RebuildBackground();
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      HWND child = reinterpret_cast<HWND>(lParam);
+      const int index = IndexOf(child);
+      if (index < 0) break;
+      const ControlDesign& d = form_.Controls()[index]->Design();
+      SetTextColor(dc, d.foreColour ? ToColorref(*d.foreColour) : GetSysColor(COLOR_BTNTEXT));
+      if (d.kind == ControlKind::Label && !d.transparent) {
+        const COLORREF back = d.backColour ? ToColorref(*d.backColour) : GetSysColor(COLOR_BTNFACE);
+        SetBkColor(dc, back);
+        auto& brush = solidBrushes_[back];
+        if (!brush) brush.reset(CreateSolidBrush(back));
+        return reinterpret_cast<LRESULT>(brush.get());
+      }
+      // Transparent: the window's own background shows behind the text, the label's back
+      // colour never does. The brush is the painted client area, aligned to the child.
+      SetBkMode(dc, TRANSPARENT);
+      RECT r;
+      GetWindowRect(child, &r);
+      MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+      SetBrushOrgEx(dc, -r.left, -r.top, nullptr);
+      return reinterpret_cast<LRESULT>(backgroundBrush_.get());
+    }
+    case WM_COMMAND: {
+      const int index = static_cast<int>(LOWORD(wParam)) - kFirstControlId;
+      auto& controls = form_.Controls();
+      if (HIWORD(wParam) == BN_CLICKED && index >= 0 && index < static_cast<int>(controls.size())) {
+        // The handler may unload this form: touch nothing of this object afterwards.
+        runtime_.Click(*controls[index]);
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      runtime_.Unload(form_);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+      } else if (!HIWORD(wParam)) {
+        if (lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_) && IsWindowVisible(lastFocus_))
+          SetFocus(lastFocus_);
+        else
+          FocusFirst();
+      }
+      return 0;
+    case WM_SETFOCUS:
+      FocusFirst();
+      return 0;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+bool IsFormWindow(HWND hwnd) {
+  wchar_t name[32] = {};
+  GetClassNameW(hwnd, name, 32);
+  return wcscmp(name, kFormClass) == 0;
+}
+
+Win32FormPeer* PeerOf(const Form& form) { return dynamic_cast<Win32FormPeer*>(form.Peer()); }
+
+}  // namespace
+
+Win32WindowFactory::Win32WindowFactory(HINSTANCE instance, FormRuntime& runtime)
+    : instance_(instance), runtime_(runtime) {}
+
+std::unique_ptr<FormPeer> Win32WindowFactory::Create(Form& form) {
+  return std::make_unique<Win32FormPeer>(instance_, runtime_, form);
+}
+
+HWND FormWindow(const Form& form) {
+  auto* peer = PeerOf(form);
+  return peer ? peer->Window() : nullptr;
+}
+
+HWND ControlWindow(const Control& control) {
+  auto* peer = PeerOf(control.Parent());
+  return peer ? peer->ControlWindow(control) : nullptr;
+}
+
+void DispatchFormMessage(MSG& msg) {
+  HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (root && IsFormWindow(root) && IsDialogMessageW(root, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+int RunMessageLoop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchFormMessage(msg);
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,80 @@
+#include "tests/win/WinTestSupport.h"
+
+#include <thread>
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchFormMessage(msg);
+    if (condition()) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+void PumpFor(std::chrono::milliseconds time) {
+  PumpUntil([] { return false; }, time);
+}
+
+std::wstring WindowText(HWND hwnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+RECT ClientRectOnScreen(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void PostAltKey(HWND target, wchar_t letter) {
+  // Bit 29: the Alt key is down. A sent WM_SYSCHAR would skip the dialog manager.
+  PostMessageW(target, WM_SYSCHAR, letter, static_cast<LPARAM>(1u << 29 | 1));
+}
+
+void PostKey(HWND target, UINT virtualKey) {
+  PostMessageW(target, WM_KEYDOWN, virtualKey, 1);
+  PostMessageW(target, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+}
+
+MessageBoxWatcher::MessageBoxWatcher() {
+  InitializeCriticalSection(&lock_);
+  stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+MessageBoxWatcher::~MessageBoxWatcher() {
+  SetEvent(stop_);
+  WaitForSingleObject(thread_, INFINITE);
+  CloseHandle(thread_);
+  CloseHandle(stop_);
+  DeleteCriticalSection(&lock_);
+}
+
+std::vector<std::wstring> MessageBoxWatcher::Texts() {
+  EnterCriticalSection(&lock_);
+  auto copy = texts_;
+  LeaveCriticalSection(&lock_);
+  return copy;
+}
+
+DWORD WINAPI MessageBoxWatcher::Run(void* param) {
+  auto* self = static_cast<MessageBoxWatcher*>(param);
+  while (WaitForSingleObject(self->stop_, 20) == WAIT_TIMEOUT) {
+    HWND box = FindWindowW(L"#32770", L"Tallivant 2.0");
+    if (!box || !IsWindowVisible(box)) continue;
+    // The prompt is the static with id 0xFFFF.
+    const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
+    EnterCriticalSection(&self->lock_);
+    self->texts_.push_back(text);
+    LeaveCriticalSection(&self->lock_);
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    while (IsWindow(box) && WaitForSingleObject(self->stop_, 10) == WAIT_TIMEOUT) {
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What the Windows tests share: the program on real windows in this process, message pumping,
+// keys as a user types them, and the message boxes read and closed from a second thread.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "common/win32/Win32Forms.h"
+#include "common/win32/Win32Platform.h"
+#include "common/win32/Win32Text.h"
+
+// The program as WinMain starts it, on the real platform.
+struct RealProgram {
+  Win32Platform windows;
+  Program program{windows.platform, nullptr};
+  Win32WindowFactory factory{GetModuleHandleW(nullptr), program.runtime};
+  bool quit = false;
+  RealProgram() {
+    program.runtime.SetFactory(&factory);
+    program.runtime.onEnd = [this] { quit = true; };
+  }
+};
+
+// Pumps this thread's messages until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
+void PumpFor(std::chrono::milliseconds time);
+
+std::wstring WindowText(HWND hwnd);
+RECT ClientRectOnScreen(HWND hwnd);
+
+// Keys posted into the message queue, as the keyboard would deliver them.
+void PostAltKey(HWND target, wchar_t letter);
+void PostKey(HWND target, UINT virtualKey);
+
+// Closes the message boxes titled "Tallivant 2.0" that appear while it lives, pressing OK on
+// each, and keeps their texts.
+class MessageBoxWatcher {
+ public:
+  MessageBoxWatcher();
+  ~MessageBoxWatcher();
+  std::vector<std::wstring> Texts();
+
+ private:
+  static DWORD WINAPI Run(void* self);
+  HANDLE thread_ = nullptr;
+  HANDLE stop_ = nullptr;
+  CRITICAL_SECTION lock_;
+  std::vector<std::wstring> texts_;
+};
