@@ -3,6 +3,9 @@
 #include <string>
 
 #include "common/Centring.h"
+#include "setup/Edition.h"
+#include "setup/InstallStep.h"
+#include "setup/SubkeyNames.h"
 
 namespace {
 
@@ -78,7 +81,33 @@ Menu::Menu(FormRuntime& runtime, Platform& platform)
       Label1(Find(u"Label1")),
       CommonDialog1(platform.openDialog),
       platform_(platform) {
+  Command1.Click = [this] { Command1_Click(); };
+  Command2.Click = [this] { Command2_Click(); };
+  Command3.Click = [this] { Command3_Click(); };
   Command4.Click = [this] { Unload(); };
+}
+
+void Menu::Command1_Click() {
+  DetectEditionAndInstall([this](const uint32_t& root, const Text& keyPath) { return GetSubkeyNames(root, keyPath); },
+                          platform_.messages, [this](Edition edition) {
+                            // The same handlers the buttons run, error trap included.
+                            if (edition == Edition::Access97)
+                              Command2_Click();
+                            else
+                              Command3_Click();
+                          });
+}
+
+void Menu::Command2_Click() {
+  RunInstallStep(Edition::Access97, platform_.files, platform_.programs, platform_.messages, VersionSelected);
+}
+
+void Menu::Command3_Click() {
+  RunInstallStep(Edition::Access2000, platform_.files, platform_.programs, platform_.messages, VersionSelected);
+}
+
+std::optional<Text> Menu::GetSubkeyNames(const uint32_t& root, const Text& keyPath) {
+  return ::GetSubkeyNames(platform_.registry, platform_.ansi, root, keyPath);
 }
 
 void Menu::ResetMembers() {

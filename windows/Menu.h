@@ -1,6 +1,7 @@
 #pragma once
 // The main window: greets the user, explains which button to press, and offers the edition
 // detection, the two install steps and Exit.
+#include <cstdint>
 #include <optional>
 
 #include "common/CommonDialog.h"
@@ -40,5 +41,12 @@ class Menu : public Form {
   void ResetMembers() override;
 
  private:
+  // Command1: tells the installed edition from the registry, then runs its install step.
+  void Command1_Click();
+  // Command2 and Command3: the install steps of the 97 and the 2000 edition.
+  void Command2_Click();
+  void Command3_Click();
+  std::optional<Text> GetSubkeyNames(const uint32_t& root, const Text& keyPath);
+
   Platform& platform_;
 };
