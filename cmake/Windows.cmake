@@ -46,9 +46,10 @@ if(TALLIVANT_TESTS)
     set_tests_properties(${name} PROPERTIES
       FIXTURES_REQUIRED wine
       RESOURCE_LOCK wine_desktop
-      ENVIRONMENT "TALLIVANT_SETUP_EXE=$<TARGET_FILE:TallivantSetup>;TALLIVANT_SAMPLE_INSTALLER=$<TARGET_FILE:sample_installer>;TALLIVANT_SAMPLE_QUIET=1"
+      ENVIRONMENT "TALLIVANT_SAMPLE_QUIET=1"
       TIMEOUT 300)
   endfunction()
 
   add_windows_test(menu_window_tests tests/win/MenuWindowTest.cpp tests/win/WinTestSupport.cpp)
+  add_windows_test(edition_tests tests/win/EditionWindowTest.cpp tests/win/WinTestSupport.cpp)
 endif()

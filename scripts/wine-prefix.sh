@@ -30,4 +30,3 @@ if [ "$mode" = headless ]; then
 else
   reg delete 'HKCU\Software\Wine\Drivers' /v Graphics || true
 fi
-wineserver -w

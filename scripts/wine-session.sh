@@ -9,7 +9,10 @@ export WINEPREFIX=$2 WINEDEBUG=-all
 case $1 in
   start)
     "$here/wine-prefix.sh" "$2" headless
-    wineserver -p >/dev/null 2>&1 </dev/null
+    # Drive T: is a plain test folder, so tests can stand at a real drive's root.
+    mkdir -p "$2/../test-drive-t"
+    ln -sfn "$(cd "$2/../test-drive-t" && pwd)" "$2/dosdevices/t:"
+    wineserver -p >/dev/null 2>&1 </dev/null || true  # already running: fine
     (cd "$2" && wine wineboot >/dev/null 2>&1 </dev/null)
     ;;
   stop)

@@ -1,0 +1,285 @@
+// The edition detection and the install step against the real registry, real files, real
+// processes and real message boxes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "setup/SubkeyNames.h"
+#include "tests/win/WinTestSupport.h"
+
+namespace {
+
+constexpr wchar_t kOffice9Jet[] = L"Software\\Microsoft\\Office\\9.0\\Access\\jet";
+constexpr wchar_t kOffice8Jet[] = L"Software\\Microsoft\\Office\\8.0\\Access\\jet";
+
+// Writes a key's subkeys under HKLM for one test and removes the key again.
+class JetKey {
+ public:
+  JetKey(const wchar_t* path, std::initializer_list<const wchar_t*> subkeys) : path_(path) {
+    for (const wchar_t* name : subkeys) {
+      HKEY key;
+      const std::wstring full = path_ + L"\\" + name;
+      EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, full.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      RegCloseKey(key);
+    }
+    if (subkeys.size() == 0) {
+      HKEY key;
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, path_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+      RegCloseKey(key);
+    }
+  }
+  ~JetKey() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, path_.c_str()); }
+
+ private:
+  std::wstring path_;
+};
+
+void RemoveJetKeys() {
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOffice9Jet);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, kOffice8Jet);
+}
+
+// The sample installer is built beside the tests.
+std::wstring SampleInstaller() {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path = self;
+  return path.substr(0, path.find_last_of(L'\\') + 1) + L"sample_installer.exe";
+}
+
+std::wstring TempFolder(const std::wstring& name) {
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  const std::wstring folder = std::wstring(base) + name;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
+// A distribution folder: the installers that are asked for, as the sample installer.
+std::wstring MakeDistribution(const std::wstring& folder, std::initializer_list<const wchar_t*> editions) {
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (const wchar_t* edition : editions) {
+    CreateDirectoryW((folder + L"\\" + edition).c_str(), nullptr);
+    EXPECT_TRUE(CopyFileW(SampleInstaller().c_str(), (folder + L"\\" + edition + L"\\setup.exe").c_str(),
+                          FALSE));
+  }
+  return folder;
+}
+
+// The marker the sample installer leaves: one line per run, its path and its show command.
+std::wstring Marker(const std::wstring& folder) {
+  std::ifstream in(std::wstring(folder + L"\\installer-ran.txt").c_str(), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+}
+
+std::wstring CurrentDirectory() {
+  wchar_t dir[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, dir);
+  return dir;
+}
+
+struct InstallTest : testing::Test {
+  std::wstring previousDirectory = CurrentDirectory();
+  MessageBoxWatcher boxes;
+  RealProgram real;
+  Menu& menu = real.program.menu;
+  void SetUp() override {
+    RemoveJetKeys();
+    real.program.Start();
+  }
+  void TearDown() override {
+    SetCurrentDirectoryW(previousDirectory.c_str());
+    RemoveJetKeys();
+  }
+  void Press(Control& button) {
+    SendMessageW(ControlWindow(button), BM_CLICK, 0, 0);
+    PumpFor(std::chrono::milliseconds(50));
+  }
+  void ExpectMenuStillUsable() {
+    EXPECT_TRUE(menu.Loaded());
+    EXPECT_TRUE(IsWindowVisible(FormWindow(menu)));
+    for (Control* c : {&menu.Command1, &menu.Command2, &menu.Command3, &menu.Command4})
+      EXPECT_TRUE(IsWindowEnabled(ControlWindow(*c)));
+  }
+};
+
+}  // namespace
+
+TEST(RealRegistry, ListsSubkeysAndTellsAMissingKeyFromAnEmptyOne) {
+  RemoveJetKeys();
+  Win32Registry registry;
+  Win32AnsiCodePage ansi;
+  const uint32_t root = kHkeyLocalMachine;
+  const Text path9 = u"Software\\Microsoft\\Office\\9.0\\Access\\jet\\";
+  EXPECT_FALSE(GetSubkeyNames(registry, ansi, root, path9).has_value());
+  {
+    JetKey empty(kOffice9Jet, {});
+    EXPECT_EQ(GetSubkeyNames(registry, ansi, root, path9), Text());
+  }
+  {
+    JetKey three(kOffice9Jet, {L"3.5", L"4.0", L"Engines"});
+    const auto list = GetSubkeyNames(registry, ansi, root, path9);
+    ASSERT_TRUE(list.has_value());
+    // The registry's own order; every name ends with CR LF.
+    std::set<Text> names;
+    for (size_t start = 0; start < list->size();) {
+      const auto end = list->find(u"\r\n", start);
+      ASSERT_NE(end, Text::npos);
+      names.insert(list->substr(start, end - start));
+      start = end + 2;
+    }
+    EXPECT_EQ(names, (std::set<Text>{u"3.5", u"4.0", u"Engines"}));
+    EXPECT_EQ(list->size(), 3u + 3u + 7u + 6u);
+  }
+}
+
+TEST_F(InstallTest, StartsTheInstallerByItsFullPathFromAFolderWithBlanks) {
+  const std::wstring base = TempFolder(L"tallivant blanks");
+  // Were the path split at its first blank, this program would run instead.
+  MakeDistribution(base + L"\\my dist", {L"v97"});
+  CopyFileW(SampleInstaller().c_str(), (base + L"\\my.exe").c_str(), FALSE);
+  SetCurrentDirectoryW((base + L"\\my dist").c_str());
+
+  Press(menu.Command2);
+  ASSERT_TRUE(PumpUntil([&] { return !Marker(base + L"\\my dist\\v97").empty(); }));
+  EXPECT_EQ(Marker(base + L"\\my dist\\v97").find(L"|show=1\r\n") != std::wstring::npos, true)
+      << Marker(base + L"\\my dist\\v97");
+  EXPECT_EQ(Marker(base), L"");
+  EXPECT_EQ(menu.VersionSelected, Text(u"v97"));
+  PumpFor(std::chrono::milliseconds(200));
+  EXPECT_TRUE(boxes.Texts().empty());
+  ExpectMenuStillUsable();
+}
+
+TEST_F(InstallTest, ReportsAMissingInstallerAndOneThatIsNoProgram) {
+  const std::wstring dist = TempFolder(L"tallivant missing");
+  CreateDirectoryW((dist + L"\\v2000").c_str(), nullptr);
+  std::ofstream(std::wstring(dist + L"\\v2000\\setup.exe").c_str()) << "not a program";
+  SetCurrentDirectoryW(dist.c_str());
+
+  Press(menu.Command2);
+  Press(menu.Command3);
+  ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() == 2; }));
+  EXPECT_EQ(boxes.Texts()[0], L"setup.exe was not found in " + dist + L"\\v97\\");
+  EXPECT_EQ(boxes.Texts()[1], L"setup.exe was not found in " + dist + L"\\v2000\\setup.exe\\");
+  EXPECT_EQ(menu.VersionSelected, Text(u"v2000"));
+  ExpectMenuStillUsable();
+}
+
+TEST_F(InstallTest, AtTheRootOfADriveNothingIsAppendedToTheDirectory) {
+  // Drive T: is a test folder of its own, mapped by the test session.
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(L"T:\\", ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+  MakeDistribution(L"T:", {L"v97"});
+  ASSERT_TRUE(SetCurrentDirectoryW(L"T:\\"));
+  EXPECT_EQ(CurrentDirectory(), L"T:\\");
+
+  Press(menu.Command2);
+  ASSERT_TRUE(PumpUntil([&] { return !Marker(L"T:\\v97").empty(); }));
+  EXPECT_EQ(Marker(L"T:\\v97").rfind(L"T:\\v97\\setup.exe|", 0), 0u) << Marker(L"T:\\v97");
+
+  Press(menu.Command3);
+  ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() == 1; }));
+  EXPECT_EQ(boxes.Texts()[0], L"setup.exe was not found in T:\\\\v2000\\");
+}
+
+TEST_F(InstallTest, DetectionAnnouncesTheEditionThenRunsItsInstallStep) {
+  const std::wstring dist = MakeDistribution(TempFolder(L"tallivant detect"), {L"v97", L"v2000"});
+  SetCurrentDirectoryW(dist.c_str());
+  const struct {
+    std::initializer_list<const wchar_t*> office9, office8;
+    const wchar_t* edition;
+  } cases[] = {
+      {{}, {}, L"97"},
+      {{L"4.0"}, {L"3.5"}, L"2000"},
+      {{}, {L"3.5"}, L"97"},
+      {{}, {L"4.0"}, L"2000"},
+  };
+  size_t expectedBoxes = 0;
+  for (const auto& c : cases) {
+    RemoveJetKeys();
+    std::optional<JetKey> key9, key8;
+    if (c.office9.size()) key9.emplace(kOffice9Jet, c.office9);
+    if (c.office8.size()) key8.emplace(kOffice8Jet, c.office8);
+    const std::wstring folder = dist + L"\\v" + c.edition;
+    DeleteFileW((folder + L"\\installer-ran.txt").c_str());
+
+    Press(menu.Command1);
+    ++expectedBoxes;
+    ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() == expectedBoxes; }));
+    EXPECT_EQ(boxes.Texts().back(), std::wstring(L"Preparing to setup \"Tallivant 2.0\" version ") + c.edition);
+    EXPECT_TRUE(PumpUntil([&] { return !Marker(folder).empty(); })) << c.edition;
+    EXPECT_EQ(menu.VersionSelected, FromWide(std::wstring(L"v") + c.edition));
+  }
+  ExpectMenuStillUsable();
+}
+
+namespace {
+
+struct FoundWindow {
+  DWORD process;
+  HWND window = nullptr;
+};
+
+HWND FindMenuOf(DWORD process) {
+  FoundWindow found{process};
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* f = reinterpret_cast<FoundWindow*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner == f->process && IsWindowVisible(hwnd) && WindowText(hwnd) == L"Tallivant 2.0 Setup") {
+          f->window = hwnd;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.window;
+}
+
+}  // namespace
+
+TEST(EndToEnd, TheProgramDetectsTheEditionAndStartsItsInstaller) {
+  RemoveJetKeys();
+  JetKey office9(kOffice9Jet, {L"4.0"});
+  const std::wstring dist = MakeDistribution(TempFolder(L"tallivant end to end"), {L"v97", L"v2000"});
+  const std::wstring program = dist + L"\\TallivantSetup.exe";
+  const std::wstring installer = SampleInstaller();
+  ASSERT_TRUE(CopyFileW((installer.substr(0, installer.find_last_of(L'\\') + 1) + L"TallivantSetup.exe").c_str(),
+                        program.c_str(), FALSE));
+
+  MessageBoxWatcher boxes;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring commandLine = L"\"" + program + L"\"";
+  ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dist.c_str(),
+                             &startup, &process));
+  HWND menu = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (menu = FindMenuOf(process.dwProcessId)) != nullptr; }, std::chrono::seconds(20)));
+
+  HWND which = FindWindowExW(menu, nullptr, L"Button", L"&Which version do I currently have installed");
+  ASSERT_TRUE(which);
+  PostMessageW(which, BM_CLICK, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !Marker(dist + L"\\v2000").empty(); }, std::chrono::seconds(10)));
+  ASSERT_EQ(boxes.Texts(), std::vector<std::wstring>{L"Preparing to setup \"Tallivant 2.0\" version 2000"});
+  EXPECT_EQ(Marker(dist + L"\\v97"), L"");
+  EXPECT_TRUE(IsWindowVisible(menu));
+
+  PostMessageW(menu, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  RemoveJetKeys();
+}
