@@ -163,7 +163,8 @@ TEST_F(InstallTest, ReportsAMissingInstallerAndOneThatIsNoProgram) {
   std::ofstream(std::wstring(dist + L"\\v2000\\setup.exe").c_str()) << "not a program";
   SetCurrentDirectoryW(dist.c_str());
 
-  Press(menu.Command2);
+  PostAltKey(FormWindow(menu), L'9');  // the access key of "Install version (&97)"
+  ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() == 1; }));
   Press(menu.Command3);
   ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() == 2; }));
   EXPECT_EQ(boxes.Texts()[0], L"setup.exe was not found in " + dist + L"\\v97\\");
