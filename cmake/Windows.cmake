@@ -52,4 +52,6 @@ if(TALLIVANT_TESTS)
 
   add_windows_test(menu_window_tests tests/win/MenuWindowTest.cpp tests/win/WinTestSupport.cpp)
   add_windows_test(edition_tests tests/win/EditionWindowTest.cpp tests/win/WinTestSupport.cpp)
+  add_windows_test(data_placement_tests tests/win/DataPlacementWindowTest.cpp tests/win/WinTestSupport.cpp)
+  add_test(NAME data_placement_screenshots COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots.sh $<TARGET_FILE:data_placement_tests> ${CMAKE_BINARY_DIR}/screenshots)
 endif()

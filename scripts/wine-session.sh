@@ -12,11 +12,26 @@ case $1 in
     # Drive T: is a plain test folder, so tests can stand at a real drive's root.
     mkdir -p "$2/../test-drive-t"
     ln -sfn "$(cd "$2/../test-drive-t" && pwd)" "$2/dosdevices/t:"
-    wineserver -p >/dev/null 2>&1 </dev/null || true  # already running: fine
+    # Drive R: is another plain test folder; S: a small disk that a copy can fill. Mounting it
+    # needs root: elsewhere S: stays unmapped and the tests that need it are skipped.
+    mkdir -p "$2/../test-drive-r" "$2/../test-disk-s"
+    ln -sfn "$(cd "$2/../test-drive-r" && pwd)" "$2/dosdevices/r:"
+    small=$(cd "$2/../test-disk-s" && pwd)
+    rm -f "$2/dosdevices/s:"
+    if [ "$(id -u)" -eq 0 ] &&
+      { mountpoint -q "$small" || mount -t tmpfs -o size=256k tallivant-small "$small"; } 2>/dev/null; then
+      ln -sfn "$small" "$2/dosdevices/s:"
+    fi
+    # Start afresh: a server left running by the set-up above, or by an earlier run, keeps the
+    # desktop it started, perhaps before the graphics driver was set (then no window opens).
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    wineserver -p >/dev/null 2>&1 </dev/null
     (cd "$2" && wine wineboot >/dev/null 2>&1 </dev/null)
     ;;
   stop)
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
+    if mountpoint -q "$2/../test-disk-s" 2>/dev/null; then umount "$2/../test-disk-s" || true; fi
     ;;
 esac

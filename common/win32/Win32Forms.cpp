@@ -247,7 +247,7 @@ void Win32FormPeer::CreateControls() {
         cls = kPictureClass;
         style |= WS_TABSTOP;
         boxPicture = d.picture == PictureId::Logo ? logo_.get() : nullptr;
-        if (boxPicture) {
+        if (boxPicture && d.autoSize) {
           // The box follows its picture's size at any pixel density.
           const SIZE size = BitmapSize(boxPicture);
           width = size.cx;
