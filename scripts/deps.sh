@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build googletest python3
+  cmake ninja-build googletest python3 locales
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 fonts-wine fonts-liberation
   xvfb xauth x11-apps x11-utils imagemagick
