@@ -224,8 +224,6 @@ const WindowState kAsLoaded{L"Tallivant 2.0 Setup", L"Label1", false, true};
 const WindowState kNoFile{L"No File Selected", kNoFileText, false, true};
 const WindowState kCompletion{L"Setup Complete", L"", true, false};
 
-int Pixels(double twips) { return static_cast<int>(std::lround(TwipsToPixels(twips, ScreenDpi()))); }
-
 struct DataPlacement : testing::Test {
   MessageBoxWatcher boxes;
   RealProgram real;

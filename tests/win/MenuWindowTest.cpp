@@ -22,8 +22,6 @@ struct MenuWindow : testing::Test {
   HWND Of(const Control& c) { return ControlWindow(c); }
 };
 
-int Pixels(double twips) { return static_cast<int>(std::lround(TwipsToPixels(twips, ScreenDpi()))); }
-
 }  // namespace
 
 TEST_F(MenuWindow, OpensCentredAtItsDesignSizeWithAFixedFrame) {

@@ -1,5 +1,6 @@
 #include "tests/win/WinTestSupport.h"
 
+#include <cmath>
 #include <thread>
 
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -17,6 +18,8 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 void PumpFor(std::chrono::milliseconds time) {
   PumpUntil([] { return false; }, time);
 }
+
+int Pixels(double twips) { return static_cast<int>(std::lround(TwipsToPixels(twips, ScreenDpi()))); }
 
 std::wstring WindowText(HWND hwnd) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');

@@ -29,6 +29,9 @@ struct RealProgram {
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5));
 void PumpFor(std::chrono::milliseconds time);
 
+// Twips as whole pixels at the screen's DPI, as the windows are laid out.
+int Pixels(double twips);
+
 std::wstring WindowText(HWND hwnd);
 RECT ClientRectOnScreen(HWND hwnd);
 
