@@ -50,6 +50,9 @@ if(TALLIVANT_TESTS)
       TIMEOUT 300)
   endfunction()
 
+  # What the program imports at load time: only what Windows 7 has, and no DLL it loads on first use.
+  add_test(NAME imports COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/check_imports.py $<TARGET_FILE:TallivantSetup>)
+
   add_windows_test(menu_window_tests tests/win/MenuWindowTest.cpp tests/win/WinTestSupport.cpp)
   add_windows_test(edition_tests tests/win/EditionWindowTest.cpp tests/win/WinTestSupport.cpp)
   add_windows_test(data_placement_tests tests/win/DataPlacementWindowTest.cpp tests/win/WinTestSupport.cpp)

@@ -75,9 +75,19 @@ void Form::Unload() { runtime_.Unload(*this); }
 void FormRuntime::Load(Form& form) {
   if (ended_ || form.loaded_) return;
   form.Reset();
+  if (factory_) {
+    // A window that cannot be made (the system out of window handles, say) is reported like any
+    // error that nobody traps.
+    try {
+      form.peer_ = factory_->Create(form);
+    } catch (const Error& e) {
+      return Fail(e.Description());
+    } catch (const std::exception& e) {
+      return Fail(FromUtf8(e.what()));
+    }
+  }
   form.loaded_ = true;
   loaded_.push_back(&form);
-  if (factory_) form.peer_ = factory_->Create(form);
   Run([&] { form.OnLoad(); });
 }
 
@@ -116,8 +126,13 @@ void FormRuntime::Run(const std::function<void()>& handler) {
   } catch (const std::exception& e) {
     report = FromUtf8(e.what());
   }
+  Fail(report);
+}
+
+void FormRuntime::Fail(const Text& report) {
   // An error that no handler trapped: report it, then end the program.
   if (ended_) return;
+  exitCode_ = 1;
   messages_.Show(report);
   End();
 }

@@ -180,16 +180,21 @@ class FormRuntime {
   void Click(Control& control);
 
   bool Ended() const { return ended_; }
+  // 0 when the program ends because its last window was unloaded; 1 when it ends after the
+  // report of an error that nobody trapped.
+  int ExitCode() const { return exitCode_; }
   // Called once, when the program ends.
   std::function<void()> onEnd;
 
  private:
   friend class Form;
   void Run(const std::function<void()>& handler);
+  void Fail(const Text& report);
   void End();
 
   MessageBoxes& messages_;
   WindowFactory* factory_;
   std::vector<Form*> loaded_;
   bool ended_ = false;
+  int exitCode_ = 0;
 };

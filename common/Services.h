@@ -39,6 +39,8 @@ class FileSystem {
   virtual Text CurrentDirectory() = 0;
   // The file's name when a file exists at the path, else the empty text. Throws Error.
   virtual Text FindFile(const Text& path) = 0;
+  // Whether a folder stands at the path. Throws Error.
+  virtual bool FolderExists(const Text& path) = 0;
   // Copies source to a temporary file in the destination's folder and then replaces the
   // destination with it in one step: on failure (a read-only or locked target, no rights, a
   // full disk) the destination is as it was and no temporary file remains. Throws Error whose

@@ -12,4 +12,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 (cd "$root/build/host" && ctest --output-on-failure)
 (cd "$root/build/win64" && ctest --output-on-failure)
+python3 "$root/tests/check_imports.py" "$root/build/win32/TallivantSetup.exe"
 echo "All tests passed. Release program: build/win32/TallivantSetup.exe"

@@ -110,7 +110,9 @@ bool msgfrm::PlaceDataFiles(const Text& startDirectory, const Text& folder) {
     const Text source = sourceOf(name);
     try {
       if (files.FindFile(source).empty()) {
-        messages.Show(u"The data file was not found: " + source);
+        // A folder of the data file's name would otherwise send the user looking for a missing file.
+        messages.Show(files.FolderExists(source) ? u"A folder stands where the data file should be: " + source
+                                                 : u"The data file was not found: " + source);
         return false;
       }
     } catch (const Error& e) {

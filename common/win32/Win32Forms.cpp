@@ -238,7 +238,8 @@ void Win32FormPeer::CreateControls() {
     switch (d.kind) {
       case ControlKind::Button:
         cls = L"BUTTON";
-        style |= BS_PUSHBUTTON | WS_TABSTOP;
+        // BS_NOTIFY: the window hears when a button gains or loses the focus (the default button).
+        style |= BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP;
         break;
       case ControlKind::Label:
         style |= SS_NOPREFIX | (d.alignment == Alignment::Centre ? SS_CENTER : SS_LEFT);
@@ -420,10 +421,29 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       const int index = static_cast<int>(LOWORD(wParam)) - kFirstControlId;
       auto& controls = form_.Controls();
-      if (HIWORD(wParam) == BN_CLICKED && index >= 0 && index < static_cast<int>(controls.size())) {
+      const WORD code = HIWORD(wParam);
+      // As in every Windows dialog, the push button with the focus shows as the default one, and
+      // the dialog manager's Enter presses it. With the focus elsewhere no button is the default,
+      // so Enter sends IDOK, which is no control's id here, and presses nothing.
+      if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) && lParam) {
+        HWND button = reinterpret_cast<HWND>(lParam);
+        const DWORD kept = static_cast<DWORD>(GetWindowLongW(button, GWL_STYLE)) & 0xFFFF & ~BS_TYPEMASK;
+        SendMessageW(button, BM_SETSTYLE, kept | (code == BN_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), TRUE);
+        return 0;
+      }
+      if (code == BN_CLICKED && index >= 0 && index < static_cast<int>(controls.size())) {
         // The handler may unload this form: touch nothing of this object afterwards.
         runtime_.Click(*controls[index]);
       }
+      return 0;
+    }
+    case DM_GETDEFID: {
+      // The dialog manager asks for the default button when the focus moves by Tab and on
+      // Enter: it is the push button with the focus, or none.
+      HWND focus = GetFocus();
+      const int index = IndexOf(focus);
+      if (index >= 0 && form_.Controls()[index]->Design().kind == ControlKind::Button)
+        return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
       return 0;
     }
     case WM_CLOSE:

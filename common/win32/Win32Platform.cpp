@@ -1,6 +1,7 @@
 #include "common/win32/Win32Platform.h"
 
 #include <commdlg.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <vector>
@@ -13,7 +14,98 @@ namespace {
 
 [[noreturn]] void ThrowLastError() { throw Error(SystemMessage(GetLastError())); }
 
+// A path as the file functions take it past MAX_PATH: full, in the extended form ("\\?\").
+// Shorter paths pass unchanged, as the user gave them.
+std::wstring ExtendedPath(const std::wstring& path) {
+  constexpr size_t kShortest = MAX_PATH - 12;  // CreateDirectory's limit, the lowest of them
+  if (path.size() < kShortest || path.starts_with(L"\\\\?\\")) return path;
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// Eight hexadecimal digits of a fresh pseudo-random number: names of temporary files.
+std::wstring RandomHex() {
+  static uint64_t state = [] {
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    return static_cast<uint64_t>(counter.QuadPart) ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^
+           GetTickCount64();
+  }();
+  // splitmix64
+  uint64_t z = (state += 0x9E3779B97F4A7C15u);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  z ^= z >> 31;
+  std::wstring digits(8, L'0');
+  for (int i = 7; i >= 0; --i, z >>= 4) digits[i] = L"0123456789abcdef"[z & 0xF];
+  return digits;
+}
+
+// Makes a new, empty temporary file in the folder (which ends in a backslash) and gives its
+// path. The name is made here rather than by GetTempFileNameW, which writes past a MAX_PATH
+// buffer for a long folder under Wine.
+std::wstring NewTemporaryFile(const std::wstring& folder) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring path = folder + L"tav" + RandomHex() + L".tmp";
+    HANDLE file = CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return path;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) throw Error(SystemMessage(error));
+  }
+  throw Error(SystemMessage(ERROR_FILE_EXISTS));
+}
+
+// Runs the shell's operations with COM started on this thread, and only then: the shell wants
+// it, and starting it at program start would cost every start its DLLs.
+class ComScope {
+ public:
+  ComScope() {
+    using Init = HRESULT(WINAPI*)(void*, DWORD);
+    if (auto init = SystemFunction<Init>(L"ole32.dll", "CoInitializeEx"))
+      started_ = SUCCEEDED(init(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+  }
+  ~ComScope() {
+    using Uninit = void(WINAPI*)();
+    if (started_)
+      if (auto uninit = SystemFunction<Uninit>(L"ole32.dll", "CoUninitialize")) uninit();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  bool started_ = false;
+};
+
 }  // namespace
+
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+  HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // Windows 7 without update KB2533623 knows no LOAD_LIBRARY_SEARCH_* flag: load by full path.
+  if (!module && GetLastError() == ERROR_INVALID_PARAMETER) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    const std::wstring path = std::wstring(folder, length) + L"\\" + name;
+    module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  }
+  return module;
+}
+
+void* SystemFunctionAddress(const wchar_t* library, const char* function) {
+  HMODULE module = GetModuleHandleW(library);
+  if (!module) module = LoadSystemLibrary(library);
+  return module ? reinterpret_cast<void*>(GetProcAddress(module, function)) : nullptr;
+}
 
 int ScreenDpi() {
   HDC screen = GetDC(nullptr);
@@ -53,7 +145,7 @@ Text Win32FileSystem::CurrentDirectory() {
 }
 
 Text Win32FileSystem::FindFile(const Text& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  const DWORD attributes = GetFileAttributesW(ExtendedPath(Wide(path)).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
@@ -66,26 +158,31 @@ Text Win32FileSystem::FindFile(const Text& path) {
   return slash == Text::npos ? path : path.substr(slash + 1);
 }
 
+bool Win32FileSystem::FolderExists(const Text& path) {
+  const DWORD attributes = GetFileAttributesW(ExtendedPath(Wide(path)).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 void Win32FileSystem::ReplaceFileWithCopy(const Text& source, const Text& destination) {
   // The copy goes to a temporary file beside the target and replaces it by a rename, so a
   // copy that fails midway (full disk, locked or read-only target) leaves the target whole.
   const std::wstring target = Wide(destination);
   const auto slash = target.find_last_of(L'\\');
-  const std::wstring folder = slash == std::wstring::npos ? L"." : target.substr(0, slash + 1);
-  wchar_t temporary[MAX_PATH + 1] = {};
-  if (!GetTempFileNameW(folder.c_str(), L"tav", 0, temporary)) ThrowLastError();
+  const std::wstring folder = slash == std::wstring::npos ? L".\\" : target.substr(0, slash + 1);
+  const std::wstring temporary = ExtendedPath(NewTemporaryFile(folder));
   DWORD error = ERROR_SUCCESS;
-  if (!CopyFileW(Wide(source).c_str(), temporary, FALSE) ||
-      !MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!CopyFileW(ExtendedPath(Wide(source)).c_str(), temporary.c_str(), FALSE) ||
+      !MoveFileExW(temporary.c_str(), ExtendedPath(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     error = GetLastError();
   if (error == ERROR_SUCCESS) return;
-  SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(temporary);
+  SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(temporary.c_str());
   throw Error(SystemMessage(error));
 }
 
 void Win32FileSystem::SetNormalAttributes(const Text& path) {
-  if (!SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL)) ThrowLastError();
+  if (!SetFileAttributesW(ExtendedPath(Wide(path)).c_str(), FILE_ATTRIBUTE_NORMAL)) ThrowLastError();
 }
 
 double Win32ProgramStarter::Start(const Text& programPath) {
@@ -100,7 +197,11 @@ double Win32ProgramStarter::Start(const Text& programPath) {
   info.lpVerb = L"open";
   info.lpFile = file.c_str();
   info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info)) ThrowLastError();
+  using Execute = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+  const auto execute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteExW");
+  if (!execute) ThrowLastError();
+  const ComScope com;
+  if (!execute(&info)) ThrowLastError();
   DWORD id = 0;
   if (info.hProcess) {
     id = GetProcessId(info.hProcess);
@@ -133,8 +234,13 @@ std::optional<Text> Win32OpenFileDialog::ShowOpen(const Request& request) {
   ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
   // The install step and the data placement read the current directory: the dialog must not move it.
   ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-  if (GetOpenFileNameW(&ofn)) return FromWide(file.data());
-  if (const DWORD error = CommDlgExtendedError())
+  using Open = BOOL(WINAPI*)(OPENFILENAMEW*);
+  using LastError = DWORD(WINAPI*)();
+  const auto open = SystemFunction<Open>(L"comdlg32.dll", "GetOpenFileNameW");
+  const auto lastError = SystemFunction<LastError>(L"comdlg32.dll", "CommDlgExtendedError");
+  if (!open || !lastError) ThrowLastError();
+  if (open(&ofn)) return FromWide(file.data());
+  if (const DWORD error = lastError())
     throw Error(u"The Open dialog failed (error " + FromUtf8(std::to_string(error)) + u")");
   return std::nullopt;
 }
@@ -149,11 +255,9 @@ HKEY ToHkey(uint32_t key) { return reinterpret_cast<HKEY>(static_cast<intptr_t>(
 
 void Win32Registry::Bind() {
   if (open_) return;
-  HMODULE advapi = LoadLibraryExW(L"advapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!advapi) ThrowLastError();
-  open_ = reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(advapi, "RegOpenKeyExA")));
-  enum_ = reinterpret_cast<EnumFn>(reinterpret_cast<void*>(GetProcAddress(advapi, "RegEnumKeyExA")));
-  close_ = reinterpret_cast<CloseFn>(reinterpret_cast<void*>(GetProcAddress(advapi, "RegCloseKey")));
+  open_ = SystemFunction<OpenFn>(L"advapi32.dll", "RegOpenKeyExA");
+  enum_ = SystemFunction<EnumFn>(L"advapi32.dll", "RegEnumKeyExA");
+  close_ = SystemFunction<CloseFn>(L"advapi32.dll", "RegCloseKey");
   if (!open_ || !enum_ || !close_) {
     open_ = nullptr;
     ThrowLastError();
@@ -208,5 +312,12 @@ Text Win32AnsiCodePage::FromAnsi(std::string_view bytes) {
 
 void RestrictDllSearchToSystemFolder() {
   SetDllDirectoryW(L"");  // takes the current folder out of the search
-  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // Looked up, not imported: Windows 7 without update KB2533623 lacks it, and a program that
+  // imports it would not start there at all. Without it, the libraries this program loads
+  // later come by full path from the system folder all the same (LoadSystemLibrary).
+  using SetDefault = BOOL(WINAPI*)(DWORD);
+  if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll"))
+    if (auto setDefault = reinterpret_cast<SetDefault>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories"))))
+      setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }

@@ -27,6 +27,7 @@ class Win32FileSystem : public FileSystem {
  public:
   Text CurrentDirectory() override;
   Text FindFile(const Text& path) override;
+  bool FolderExists(const Text& path) override;
   void ReplaceFileWithCopy(const Text& source, const Text& destination) override;
   void SetNormalAttributes(const Text& path) override;
 };
@@ -77,6 +78,15 @@ struct Win32Platform {
   Win32AnsiCodePage ansi;
   Platform platform{screen, clock, messages, files, programs, openDialog, registry, ansi};
 };
+
+// Loads a DLL from the system folder only, never from the program's or the current folder.
+HMODULE LoadSystemLibrary(const wchar_t* name);
+// A function of a system DLL, which is loaded on first use; null when it is not there.
+void* SystemFunctionAddress(const wchar_t* library, const char* function);
+template <typename Function>
+Function SystemFunction(const wchar_t* library, const char* function) {
+  return reinterpret_cast<Function>(SystemFunctionAddress(library, function));
+}
 
 // Where the program starts: a distribution folder (a download, a shared drive) must not be
 // able to plant a DLL, so only the system folder is searched for DLLs loaded later.

@@ -230,10 +230,13 @@ TEST_F(DataPlacementTest, SecondPressStartsAgainFromTheCurrentDirectoryOfThatPre
 TEST(DataPlacement, AMissingSourceIsNamedAndNothingIsTouched) {
   const struct {
     Text missing, findFailure, message;
+    bool folderInstead = false;
   } cases[] = {
       {u"TavData.mdb", u"", u"The data file was not found: D:\\Setup\\v2000data\\TavData.mdb"},
       {u"Tallivant 2.0.mde", u"", u"The data file was not found: D:\\Setup\\v2000data\\Tallivant 2.0.mde"},
       {u"TavUserData.mdb", u"", u"The data file was not found: D:\\Setup\\v2000data\\TavUserData.mdb"},
+      {u"TavUserData.mdb", u"",
+       u"A folder stands where the data file should be: D:\\Setup\\v2000data\\TavUserData.mdb", true},
       {u"Tallivant 2.0.mde", u"The device is not ready.",
        u"The data file D:\\Setup\\v2000data\\Tallivant 2.0.mde could not be checked: The device is not ready."},
   };
@@ -244,6 +247,7 @@ TEST(DataPlacement, AMissingSourceIsNamedAndNothingIsTouched) {
       b.files.files.erase(kSourceFolder + c.missing);
     else
       b.files.failingFinds[kSourceFolder + c.missing] = c.findFailure;
+    if (c.folderInstead) b.files.folders.insert(kSourceFolder + c.missing);
     b.PressContinue();
     EXPECT_EQ(b.fake.messages.shown, std::vector<Text>{c.message});
     EXPECT_TRUE(b.files.operations.empty());

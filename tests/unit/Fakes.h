@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct FakeFiles : FileSystem {
   Text currentDirectory = u"C:\\Setup";
   bool currentDirectoryFails = false;
   std::map<Text, std::string> files;  // path -> content
+  std::set<Text> folders;
   // Failures by path, with the system's reason: FindFile of a path, ReplaceFileWithCopy onto a
   // destination (which then stays as it was), SetNormalAttributes of a path.
   std::map<Text, Text> failingFinds, failingCopies, failingAttributes;
@@ -48,6 +50,7 @@ struct FakeFiles : FileSystem {
     if (!files.count(path)) return {};
     return path.substr(path.find_last_of(u'\\') + 1);
   }
+  bool FolderExists(const Text& path) override { return folders.count(path) != 0; }
   void ReplaceFileWithCopy(const Text& source, const Text& destination) override {
     operations.push_back(u"copy " + source + u" > " + destination);
     if (auto failure = failingCopies.find(destination); failure != failingCopies.end()) throw Error(failure->second);
@@ -136,7 +139,9 @@ struct FakeWindowFactory : WindowFactory {
   double frameWidth = 90;  // 3 pixels each side
   double frameHeight = 435;
   std::map<const Form*, FakePeer*> peers;
+  std::optional<Text> failure;  // the system's reason when no window can be made
   std::unique_ptr<FormPeer> Create(Form& form) override {
+    if (failure) throw Error(*failure);
     auto peer = std::make_unique<FakePeer>(form, frameWidth, frameHeight);
     peers[&form] = peer.get();
     return peer;

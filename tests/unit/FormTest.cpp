@@ -54,6 +54,7 @@ TEST_F(FormRuntimeTest, ShowLoadsHiddenFirstAndTheLastUnloadEndsTheProgram) {
   b.Unload();
   EXPECT_EQ(ends, 1);
   EXPECT_TRUE(runtime.Ended());
+  EXPECT_EQ(runtime.ExitCode(), 0);
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -100,6 +101,7 @@ TEST_F(FormRuntimeTest, AnUntrappedErrorIsReportedAndEndsTheProgram) {
   runtime.Click(button);
   EXPECT_EQ(messages.shown, std::vector<Text>{u"Path not found"});
   EXPECT_EQ(ends, 1);
+  EXPECT_EQ(runtime.ExitCode(), 1);
   EXPECT_FALSE(b.Loaded());
   a.Show();  // nothing loads once the program has ended
   EXPECT_FALSE(a.Loaded());
@@ -111,6 +113,17 @@ TEST_F(FormRuntimeTest, AnErrorInLoadIsReportedToo) {
   a.Show();
   EXPECT_EQ(messages.shown, std::vector<Text>{u"Overflow"});
   EXPECT_EQ(ends, 1);
+}
+
+TEST_F(FormRuntimeTest, AWindowThatCannotBeMadeIsReportedAndEndsTheProgram) {
+  Probe a(runtime);
+  factory.failure = u"The window Probe could not be created: Invalid window handle.";
+  a.Show();
+  EXPECT_EQ(messages.shown, std::vector<Text>{*factory.failure});
+  EXPECT_TRUE(a.events.empty());  // no Load without a window
+  EXPECT_FALSE(a.Loaded());
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(runtime.ExitCode(), 1);
 }
 
 TEST(Centring, KeepsHalfTwipsAndGoesNegativeOnASmallScreen) {

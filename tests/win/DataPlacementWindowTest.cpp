@@ -337,6 +337,101 @@ TEST_F(DataPlacement, AMissingSourceIsNamedAndThePickIsOfferedAgain) {
   EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
+TEST_F(DataPlacement, AFolderInPlaceOfADataFileIsNamedAsAFolder) {
+  TestFolder distribution(TempPath(L"dist")), target(TempPath(L"target"));
+  MakeDataFiles(distribution.Path());
+  const std::wstring source = Join(distribution / L"v2000data", L"TavUserData.mdb");
+  SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(source.c_str());
+  CreateDirectoryW(source.c_str(), nullptr);
+  InDirectory in(distribution.Path());
+  OpenDialogDriver dialog({Pick(target / L"TavData.mdb")});
+
+  PressContinue();
+  EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{L"A folder stands where the data file should be: " + source});
+  EXPECT_EQ(State(), kAsLoaded);
+  EXPECT_TRUE(Names(target.Path()).empty());
+}
+
+namespace {
+
+// Stands in for the Open dialog, which under Wine crashes or hangs on paths past 260 characters.
+struct StandInDialog : OpenFileDialog {
+  std::wstring pick;
+  std::optional<Text> ShowOpen(const Request&) override { return FromWide(pick); }
+};
+
+// A full path in the extended form, which the file functions take past MAX_PATH.
+std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+// Removes a folder and all in it, however long its paths.
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW(Extended(folder + L"\\*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      SetFileAttributesW(Extended(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(path);
+      else
+        DeleteFileW(Extended(path).c_str());
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+  }
+  RemoveDirectoryW(Extended(folder).c_str());
+}
+
+}  // namespace
+
+TEST(LongFolders, TheDataFilesArePlacedInAFolderPastMaxPath) {
+  TestFolder distribution(TempPath(L"dist"));
+  MakeDataFiles(distribution.Path());
+  InDirectory in(distribution.Path());
+  const std::wstring base = TempPath(L"long");
+  for (const size_t length : {250, 265, 300}) {
+    SCOPED_TRACE(length);
+    // Nested folders of up to 100 characters each, to exactly the length.
+    std::wstring folder = base;
+    RemoveTree(base);
+    ASSERT_TRUE(CreateDirectoryW(Extended(folder).c_str(), nullptr));
+    while (folder.size() < length) {
+      const size_t room = length - folder.size() - 1;
+      folder += L"\\" + std::wstring(std::min<size_t>(room, 100), L'f');
+      ASSERT_TRUE(CreateDirectoryW(Extended(folder).c_str(), nullptr)) << GetLastError();
+    }
+    ASSERT_EQ(folder.size(), length);
+
+    MessageBoxWatcher boxes;
+    StandInDialog dialog;
+    dialog.pick = folder + L"\\TavData.mdb";
+    RealProgram real(&dialog);
+    real.program.Start();
+    msgfrm& form = real.program.msgfrm;
+    real.program.runtime.Show(form);
+    SendMessageW(ControlWindow(form.Command1), BM_CLICK, 0, 0);
+
+    EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{});
+    EXPECT_EQ(WindowText(FormWindow(form)), L"Setup Complete");
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(Extended(folder + L"\\*.*").c_str(), &entry);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do {
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      names.insert(entry.cFileName);
+      EXPECT_EQ(entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u) << ToUtf8(FromWide(entry.cFileName));
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    // The three files and no temporary one.
+    EXPECT_EQ(names, (std::set<std::wstring>(std::begin(kDataFiles), std::end(kDataFiles))));
+    EXPECT_EQ(ReadAll(Extended(folder + L"\\TavData.mdb")), Sample(L"TavData.mdb"));
+  }
+  RemoveTree(base);
+}
+
 // Where the sources and the picked file lie: a folder of its own or the root of a drive.
 // Outside the unnamed namespace: GoogleTest keeps a copy of each case in its own templates.
 struct PlacementCase {
@@ -418,6 +513,8 @@ struct WindowCase {
   bool sizable;
   // From the control that has the focus when the window opens, Tab by Tab, back to it.
   std::vector<const char16_t*> tabCycle;
+  // Tabs from the first control to the Close button.
+  size_t tabsToClose;
 };
 
 struct ShownWindow : testing::TestWithParam<WindowCase> {
@@ -495,6 +592,26 @@ TEST_P(ShownWindow, EnterAndEscOnThePicturePressNothing) {
   EXPECT_TRUE(boxes.Texts().empty());
 }
 
+TEST_P(ShownWindow, OnCloseEnterPressesItAndCloseShowsAsTheDefault) {
+  const auto& cycle = GetParam().tabCycle;
+  for (size_t i = 1; i <= GetParam().tabsToClose; ++i) {
+    PostKey(GetFocus(), VK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == Of(cycle[i]); }));
+  }
+  HWND close = GetFocus();
+  ASSERT_EQ(WindowText(close), L"&Close");
+  for (const char16_t* name : cycle) {
+    const bool isDefault = (GetWindowLongW(Of(name), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    EXPECT_EQ(isDefault, Of(name) == close) << ToUtf8(name);
+  }
+  PostKey(close, VK_ESCAPE);
+  PostKey(close, VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return !form.Loaded(); }));
+  EXPECT_TRUE(real.program.menu.Loaded());
+  EXPECT_TRUE(dialogs.Visits().empty());
+  EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_P(ShownWindow, AltCClosesItAndTheProgramGoesOn) {
   PostAltKey(window, L'c');
   ASSERT_TRUE(PumpUntil([&] { return !form.Loaded(); }));
@@ -510,11 +627,13 @@ INSTANTIATE_TEST_SUITE_P(Windows, ShownWindow,
                          testing::Values(WindowCase{"msgfrm",
                                                     [](Program& p) -> Form& { return p.msgfrm; },
                                                     true,
-                                                    {u"Picture1", u"Command1", u"Command2", u"Picture1"}},
+                                                    {u"Picture1", u"Command1", u"Command2", u"Picture1"},
+                                                    2},
                                          WindowCase{"exitsetup",
                                                     [](Program& p) -> Form& { return p.exitsetup; },
                                                     false,
-                                                    {u"Picture1", u"Command1", u"Picture1"}}),
+                                                    {u"Picture1", u"Command1", u"Picture1"},
+                                                    1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

@@ -71,11 +71,11 @@ std::wstring MakeDistribution(const std::wstring& folder, std::initializer_list<
   return folder;
 }
 
-// The marker the sample installer leaves: one line per run, its path and its show command.
+// The marker the sample installer leaves: one UTF-8 line per run, its path and its show command.
 std::wstring Marker(const std::wstring& folder) {
   std::ifstream in(std::wstring(folder + L"\\installer-ran.txt").c_str(), std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Wide(FromUtf8(bytes));
 }
 
 std::wstring CurrentDirectory() {

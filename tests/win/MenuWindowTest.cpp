@@ -99,6 +99,66 @@ TEST_F(MenuWindow, FocusStartsOnTheFirstButtonAndTabSkipsEveryLabel) {
   }
 }
 
+namespace {
+
+bool ShowsAsDefault(HWND button) { return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+
+std::wstring CurrentDirectory() {
+  wchar_t dir[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, dir);
+  return dir;
+}
+
+}  // namespace
+
+TEST(MenuKeys, EnterPressesTheFocusedButtonWhichShowsAsTheDefaultAndEscPressesNothing) {
+  // In a folder with no installers, so each install button answers with a message of its own.
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring previous = CurrentDirectory(), empty = std::wstring(temp) + L"tallivant no installers";
+  CreateDirectoryW(empty.c_str(), nullptr);
+  ASSERT_TRUE(SetCurrentDirectoryW(empty.c_str()));
+  const std::wstring here = CurrentDirectory();
+  const struct {
+    int tabs;  // from Command1, where the focus starts
+    std::wstring message;  // the start of the first message box; none: the program ends
+  } cases[] = {
+      {0, L"Preparing to setup \"Tallivant 2.0\" version "},
+      {1, L"setup.exe was not found in " + here + L"\\v97\\"},
+      {2, L"setup.exe was not found in " + here + L"\\v2000\\"},
+      {3, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tabs);
+    MessageBoxWatcher boxes;
+    RealProgram real;
+    real.program.Start();
+    Menu& menu = real.program.menu;
+    HWND buttons[] = {ControlWindow(menu.Command1), ControlWindow(menu.Command2), ControlWindow(menu.Command3),
+                      ControlWindow(menu.Command4)};
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == buttons[0]; }));
+    for (int i = 1; i <= c.tabs; ++i) {
+      PostKey(GetFocus(), VK_TAB);
+      ASSERT_TRUE(PumpUntil([&] { return GetFocus() == buttons[i]; }));
+    }
+    for (HWND button : buttons) EXPECT_EQ(ShowsAsDefault(button), button == buttons[c.tabs]) << WindowText(button);
+
+    // Esc first: once the Enter after it has been handled, Esc has been too.
+    PostKey(GetFocus(), VK_ESCAPE);
+    PostKey(GetFocus(), VK_RETURN);
+    if (c.message.empty()) {
+      EXPECT_TRUE(PumpUntil([&] { return real.quit; }));
+      EXPECT_EQ(real.program.runtime.ExitCode(), 0);
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }));
+      EXPECT_EQ(boxes.Texts()[0].substr(0, c.message.size()), c.message);
+      EXPECT_FALSE(real.quit);
+    }
+  }
+  SetCurrentDirectoryW(previous.c_str());
+  RemoveDirectoryW(empty.c_str());
+}
+
 TEST_F(MenuWindow, ButtonsLieInFrontOfTheLabels) {
   // Label3 reaches under nothing but Label1; still, every button stands above every label.
   int position = 0, lastButton = -1, firstLabel = 1000;

@@ -13,13 +13,17 @@
 #include "common/win32/Win32Platform.h"
 #include "common/win32/Win32Text.h"
 
-// The program as WinMain starts it, on the real platform.
+// The program as WinMain starts it, on the real platform; or with a stand-in for the Open
+// dialog, to give it paths that the real one cannot show.
 struct RealProgram {
   Win32Platform windows;
-  Program program{windows.platform, nullptr};
+  Platform platform;
+  Program program{platform, nullptr};
   Win32WindowFactory factory{GetModuleHandleW(nullptr), program.runtime};
   bool quit = false;
-  RealProgram() {
+  explicit RealProgram(OpenFileDialog* openDialog = nullptr)
+      : platform{windows.screen, windows.clock,    windows.messages, windows.files, windows.programs,
+                 openDialog ? *openDialog : windows.openDialog, windows.registry, windows.ansi} {
     program.runtime.SetFactory(&factory);
     program.runtime.onEnd = [this] { quit = true; };
   }
