@@ -27,23 +27,37 @@ if [ -n "${DISPLAY:-}" ]; then
   exec wine TallivantSetup.exe
 fi
 
-# No display: a virtual screen of 1024 x 768, and Wine's own desktop on it so the window has
-# its title bar.
+# No display: a virtual screen of 1024 x 768 on a free display number (Xvfb picks it), and
+# Wine's own desktop on it so the window has its title bar.
 shots=$root/build/screenshots
 mkdir -p "$shots"
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+rm -f "$shots/menu.png"
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" </dev/null >/dev/null 2>&1 &
 xvfb=$!
-trap 'WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true' EXIT
+trap 'WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true; rm -f "$displayfile"' EXIT
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
+if [ ! -s "$displayfile" ]; then
+  echo "No display, and the virtual screen (Xvfb) did not start: no screenshot was taken." >&2
+  exit 1
+fi
+display=:$(head -n1 "$displayfile")
 export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 wine explorer /desktop=Tallivant,1024x768 TallivantSetup.exe >/dev/null 2>&1 &
-# The window is up when the screen is no longer one plain colour; then let it finish painting.
+program=$!
+# The window is up when the screen shows the program's artwork, not only the desktop's plain
+# colour; then let it finish painting.
+appeared=""
 for _ in $(seq 60); do
   sleep 0.5
-  colours=$(import -display "$display" -window root -colors 8 -format '%k' info: 2>/dev/null || echo 1)
-  [ "${colours:-1}" -gt 4 ] && break
+  colours=$(import -display "$display" -window root -format '%k' info: 2>/dev/null || echo 0)
+  if [ "${colours:-0}" -gt 64 ]; then appeared=yes; break; fi
+  kill -0 "$program" 2>/dev/null || break
 done
+if [ -z "$appeared" ]; then
+  echo "No display: the program ran on a virtual screen, but its window did not appear; no screenshot was saved." >&2
+  exit 1
+fi
 sleep 2
 import -display "$display" -window root "$shots/menu.png"
 echo "No display: the program ran on a virtual screen. Screenshot of its window: $shots/menu.png"

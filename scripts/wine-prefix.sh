@@ -4,7 +4,7 @@
 #   wine-prefix.sh PREFIX display    windows on the X display (run, screenshots)
 # A prefix that exists already is only brought up to date.
 set -euo pipefail
-prefix=$1
+prefix=$(realpath -m "$1")
 mode=${2:-headless}
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
