@@ -124,6 +124,14 @@ void MakeDataFiles(const std::wstring& distribution) {
   for (const wchar_t* name : kDataFiles) WriteAll(Join(data, name), Sample(name), FILE_ATTRIBUTE_READONLY);
 }
 
+// Takes one data file out of a distribution's v2000data; gives the path where it was.
+std::wstring TakeOut(const std::wstring& distribution, const wchar_t* name) {
+  const std::wstring path = Join(Join(distribution, L"v2000data"), name);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(path.c_str());
+  return path;
+}
+
 // Makes a folder the current directory while it lives.
 class InDirectory {
  public:
@@ -312,9 +320,7 @@ TEST_F(DataPlacement, CancelShowsTheInstructionsAndASecondPressPlacesTheFiles) {
 TEST_F(DataPlacement, AMissingSourceIsNamedAndThePickIsOfferedAgain) {
   TestFolder distribution(TempPath(L"dist")), target(TempPath(L"target"));
   MakeDataFiles(distribution.Path());
-  const std::wstring missing = Join(distribution / L"v2000data", L"Tallivant 2.0.mde");
-  SetFileAttributesW(missing.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(missing.c_str());
+  const std::wstring missing = TakeOut(distribution.Path(), L"Tallivant 2.0.mde");
   WriteAll(target / L"TavData.mdb", "installed data");
   InDirectory in(distribution.Path());
   OpenDialogDriver dialog({Pick(target / L"TavData.mdb"), Confirm()});
@@ -340,9 +346,7 @@ TEST_F(DataPlacement, AMissingSourceIsNamedAndThePickIsOfferedAgain) {
 TEST_F(DataPlacement, AFolderInPlaceOfADataFileIsNamedAsAFolder) {
   TestFolder distribution(TempPath(L"dist")), target(TempPath(L"target"));
   MakeDataFiles(distribution.Path());
-  const std::wstring source = Join(distribution / L"v2000data", L"TavUserData.mdb");
-  SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(source.c_str());
+  const std::wstring source = TakeOut(distribution.Path(), L"TavUserData.mdb");
   CreateDirectoryW(source.c_str(), nullptr);
   InDirectory in(distribution.Path());
   OpenDialogDriver dialog({Pick(target / L"TavData.mdb")});
