@@ -3,6 +3,10 @@
 # Everything static: the program needs no DLL but Windows' own.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 set(WIN32_LIBS user32 gdi32 comdlg32 shell32 comctl32 advapi32)
+# The shipped program is small: optimised for size, unused code and data dropped, no symbols.
+# The tests keep the build type's own flags.
+set(LEAN_COMPILE -Os -ffunction-sections -fdata-sections)
+set(LEAN_LINK -s -Wl,--gc-sections)
 
 add_library(shell STATIC
   common/win32/Win32Text.cpp
@@ -10,14 +14,16 @@ add_library(shell STATIC
   common/win32/Win32Forms.cpp
 )
 target_include_directories(shell PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(shell PRIVATE ${OWN_WARNINGS})
+target_compile_options(shell PRIVATE ${OWN_WARNINGS} ${LEAN_COMPILE})
+target_compile_options(core PRIVATE ${LEAN_COMPILE})
 target_compile_definitions(shell PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(shell PUBLIC core ${WIN32_LIBS})
 
-add_executable(TallivantSetup WIN32 app/WinMain.cpp assets/TallivantSetup.rc)
-target_compile_options(TallivantSetup PRIVATE ${OWN_WARNINGS})
+# Terminate.cpp replaces the runtime's verbose terminate handler, which would link the demangler.
+add_executable(TallivantSetup WIN32 app/WinMain.cpp app/Terminate.cpp assets/TallivantSetup.rc)
+target_compile_options(TallivantSetup PRIVATE ${OWN_WARNINGS} ${LEAN_COMPILE})
 target_link_libraries(TallivantSetup PRIVATE shell)
-target_link_options(TallivantSetup PRIVATE ${STATIC_RUNTIME} -municode)
+target_link_options(TallivantSetup PRIVATE ${STATIC_RUNTIME} -municode ${LEAN_LINK} -Wl,-Map=TallivantSetup.map)
 
 # Stands in for the editions' installers in the sample distribution folder and the tests.
 add_executable(sample_installer WIN32 tools/SampleInstaller.cpp)

@@ -135,7 +135,7 @@ std::optional<Text> Win32OpenFileDialog::ShowOpen(const Request& request) {
   ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
   if (GetOpenFileNameW(&ofn)) return FromWide(file.data());
   if (const DWORD error = CommDlgExtendedError())
-    throw Error(u"The Open dialog failed (error " + FromUtf8(std::to_string(error)) + u")");
+    throw Error(u"The Open dialog failed (error " + DecimalText(error) + u")");
   return std::nullopt;
 }
 
