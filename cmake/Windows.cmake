@@ -31,6 +31,16 @@ target_compile_options(sample_installer PRIVATE ${OWN_WARNINGS})
 target_compile_definitions(sample_installer PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 target_link_options(sample_installer PRIVATE ${STATIC_RUNTIME} -municode)
 
+# The start-up benchmark (scripts/bench-startup.sh): a bare window program as the floor, and
+# the driver that starts and times the programs.
+add_executable(floor_window WIN32 tools/FloorWindow.cpp tools/FloorWindow.rc)
+add_executable(start_timer tools/StartTimer.cpp)
+foreach(tool floor_window start_timer)
+  target_compile_options(${tool} PRIVATE ${OWN_WARNINGS})
+  target_compile_definitions(${tool} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+  target_link_options(${tool} PRIVATE ${STATIC_RUNTIME} -municode)
+endforeach()
+
 if(TALLIVANT_TESTS)
   set(WINEPREFIX_DIR ${CMAKE_BINARY_DIR}/wineprefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${WINEPREFIX_DIR})
