@@ -69,5 +69,13 @@ if(TALLIVANT_TESTS)
   add_windows_test(menu_window_tests tests/win/MenuWindowTest.cpp tests/win/WinTestSupport.cpp)
   add_windows_test(edition_tests tests/win/EditionWindowTest.cpp tests/win/WinTestSupport.cpp)
   add_windows_test(data_placement_tests tests/win/DataPlacementWindowTest.cpp tests/win/WinTestSupport.cpp)
+  # The whole pictures as make_assets.py draws them, which the windows must paint from the pieces.
+  set(FULL_PICTURES ${CMAKE_BINARY_DIR}/full-pictures/menu_background.bmp ${CMAKE_BINARY_DIR}/full-pictures/stripes.bmp)
+  add_custom_command(OUTPUT ${FULL_PICTURES}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/assets/make_assets.py --full ${CMAKE_BINARY_DIR}/full-pictures >/dev/null
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/make_assets.py)
+  add_custom_target(full_pictures DEPENDS ${FULL_PICTURES})
+  add_windows_test(picture_tests tests/win/PictureTest.cpp tests/win/WinTestSupport.cpp)
+  add_dependencies(picture_tests full_pictures)
   add_test(NAME data_placement_screenshots COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots.sh $<TARGET_FILE:data_placement_tests> ${CMAKE_BINARY_DIR}/screenshots)
 endif()
