@@ -189,6 +189,7 @@ class Win32FormPeer final : public FormPeer {
   Picture picture_;
   Picture logo_;
   Gdi<HBITMAP> background_;  // the client area as painted: back colour and picture
+  SIZE backgroundSize_{};    // the client size it was built for
   Gdi<HBRUSH> backgroundBrush_;
   std::map<COLORREF, Gdi<HBRUSH>> solidBrushes_;
   HWND lastFocus_ = nullptr;
@@ -227,7 +228,7 @@ Win32FormPeer::Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& for
                           nullptr, instance, this);
   if (!hwnd_)
     throw Error(u"The window " + Text(design.name) + u" could not be created: " + SystemMessage(GetLastError()));
-  RebuildBackground();
+  if (!background_) RebuildBackground();  // unless creation sent a WM_SIZE already
   CreateControls();
 }
 
@@ -322,6 +323,7 @@ HFONT Win32FormPeer::FontFor(const ControlDesign& design) {
 void Win32FormPeer::RebuildBackground() {
   RECT client;
   GetClientRect(hwnd_, &client);
+  backgroundSize_ = {client.right, client.bottom};
   const int width = std::max<int>(1, client.right), height = std::max<int>(1, client.bottom);
   const FormDesign& design = form_.Design();
   const COLORREF back = design.backColour ? ToColorref(*design.backColour) : GetSysColor(COLOR_BTNFACE);
@@ -422,8 +424,12 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_SIZE:
-      RebuildBackground();
-      RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+      // The first show sends one too, for the size the background was built for: build it once.
+      // A minimised window's empty client area keeps the background for its return.
+      if (wParam != SIZE_MINIMIZED && (LOWORD(lParam) != backgroundSize_.cx || HIWORD(lParam) != backgroundSize_.cy)) {
+        RebuildBackground();
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+      }
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
