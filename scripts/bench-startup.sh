@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Start-up benchmark, not a test: how long the launcher takes from its start to its shown
 # window under Wine, against the floor, a bare window program with the same kind of manifest.
-#   bench-startup.sh [ROUNDS] [PROGRAM]
+#   bench-startup.sh [ROUNDS] [PROGRAM...]
 # Builds the 64-bit program, the floor and the timing driver (tools/StartTimer.cpp), then starts
 # the floor and the launcher in turn for ROUNDS rounds (default 31, at least 21) in one Wine
 # session of a private headless prefix, and prints the median of each and their ratio.
-# PROGRAM times another build of the launcher (a Linux path) in its place.
+# PROGRAMs (Linux paths) are timed in the launcher's place, all in the same rounds: so two
+# builds compare under the same conditions.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-31}
@@ -16,8 +17,10 @@ fi
 
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" win64 --target TallivantSetup floor_window start_timer >/dev/null
-launcher=$(realpath "${2:-$root/build/win64/TallivantSetup.exe}")
-floor=$root/build/win64/floor_window.exe
+shift $(($# > 0 ? 1 : 0))
+[ $# -gt 0 ] || set -- "$root/build/win64/TallivantSetup.exe"
+programs=("$root/build/win64/floor_window.exe")
+for program in "$@"; do programs+=("$(realpath "$program")"); done
 
 prefix=$root/build/bench/wineprefix
 "$root/scripts/wine-prefix.sh" "$prefix" headless
@@ -31,21 +34,21 @@ trap 'wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || tr
 cd "$prefix"
 wine wineboot >/dev/null 2>&1 </dev/null
 
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+windows=()
+for program in "${programs[@]}"; do windows+=("Z:${program//\//\\}"); done
 timer=$root/build/win64/start_timer.exe
 # Two rounds first, not counted: the first starts read the files from disk.
-wine "$timer" 2 "$(windows_path "$floor")" "$(windows_path "$launcher")" >/dev/null
-wine "$timer" "$rounds" "$(windows_path "$floor")" "$(windows_path "$launcher")" >"$root/build/bench/rounds.txt"
+wine "$timer" 2 "${windows[@]}" >/dev/null
+wine "$timer" "$rounds" "${windows[@]}" >"$root/build/bench/rounds.txt"
 
-python3 - "$root/build/bench/rounds.txt" "$launcher" <<'PY'
+python3 - "$root/build/bench/rounds.txt" "${programs[@]}" <<'PY'
 import statistics
 import sys
 
 rows = [line.split() for line in open(sys.argv[1]) if line.strip()]
-floor = statistics.median(float(r[0]) for r in rows)
-launcher = statistics.median(float(r[1]) for r in rows)
-print(f"rounds:   {len(rows)} (each: ms from start to a shown window that answers; build/bench/rounds.txt)")
-print(f"floor:    {floor:.1f} ms (median)")
-print(f"launcher: {launcher:.1f} ms (median)  {sys.argv[2]}")
-print(f"ratio:    {launcher / floor:.2f}")
+medians = [statistics.median(float(r[i]) for r in rows) for i in range(len(sys.argv) - 2)]
+print(f"{len(rows)} rounds, each program's median time from its start to a shown window that answers")
+print(f"  floor     {medians[0]:6.1f} ms")
+for program, median in zip(sys.argv[3:], medians[1:]):
+    print(f"  launcher  {median:6.1f} ms  ratio {median / medians[0]:.2f}  {program}")
 PY
