@@ -34,7 +34,7 @@ double Now() {
 }
 
 // Milliseconds from the start to the shown, answering window; negative when the program
-// failed to start, ended first or took longer than 30 s.
+// failed to start, ended first or took longer than 30 s, and then says why on stderr.
 double TimeStart(const std::wstring& program) {
   const std::wstring folder = program.substr(0, program.find_last_of(L'\\') + 1);
   std::wstring commandLine = L"\"" + program + L"\"";
@@ -43,8 +43,10 @@ double TimeStart(const std::wstring& program) {
   PROCESS_INFORMATION process{};
   const double start = Now();
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                      &startup, &process))
+                      &startup, &process)) {
+    std::fprintf(stderr, "%ls: not started, error %lu\n", program.c_str(), GetLastError());
     return -1;
+  }
   Search search{process.dwProcessId, nullptr};
   double elapsed = -1;
   // The wait on the process is the poll interval, 1 ms, and notices a program that ends.
@@ -55,6 +57,10 @@ double TimeStart(const std::wstring& program) {
     if (SendMessageTimeoutW(search.window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result)) elapsed = Now() - start;
     break;
   }
+  DWORD code = STILL_ACTIVE;
+  if (elapsed < 0 && GetExitCodeProcess(process.hProcess, &code))
+    std::fprintf(stderr, "%ls: %s, exit code %lu\n", program.c_str(),
+                 search.window ? "its window did not answer" : "no window shown", code);
   if (search.window) PostMessageW(search.window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {
     TerminateProcess(process.hProcess, 1);
@@ -79,7 +85,9 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<double> times(programs.size());
     for (int i = 0; i < count; ++i) {
       const int which = round % 2 ? count - 1 - i : i;
+      // A start that fails once, rarely, while Wine is busy gets a second chance, said on stderr.
       times[which] = TimeStart(programs[which]);
+      if (times[which] < 0) times[which] = TimeStart(programs[which]);
       if (times[which] < 0) {
         std::fprintf(stderr, "program %d did not show a window\n", which + 1);
         return 1;
