@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Verifies the generated bitmaps and icon; exits non-zero on the first fault.
 
-The window draws black text straight onto parts of the background, so those
-areas must stay light; the stripes bitmap is compared exactly.
+The large pictures ship in pieces, a part and a tile (see make_assets.py). The
+pieces as shipped must paint, as the window paints them, the whole pictures
+that make_assets.py draws, pixel for pixel. The window draws black text straight
+onto parts of the background, so those areas must stay light; the stripes are
+compared exactly.
 """
 import os
+import re
 import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import make_assets  # noqa: E402
 
 
 class Fault(Exception):
@@ -32,7 +38,7 @@ def parse_dib(data, off, name):
 
 
 def load_bmp(name, width, height):
-    """Returns a pixel(x, y) -> (r, g, b) accessor with y counted from the top."""
+    """Returns a pixel(x, y) -> (r, g, b) accessor of a shipped file, y counted from the top."""
     data = open(os.path.join(HERE, name), "rb").read()
     expect(data[:2] == b"BM", f"{name}: missing BM signature")
     file_size, pix_off = struct.unpack_from("<I4xI", data, 2)
@@ -63,9 +69,54 @@ def check_light(pixel, name, xs, ys, floor, what):
                                 f"luminance {lum:.0f}, want > {floor}")
 
 
-def check_background():
+def extents():
+    """The whole pictures' sizes, as resource.h gives them to the program."""
+    text = open(os.path.join(HERE, "resource.h")).read()
+    size = {k: int(v) for k, v in re.findall(r"#define (\w+_(?:WIDTH|HEIGHT)) (\d+)", text)}
+    return {"menu_background.bmp": (size["MENU_BACKGROUND_WIDTH"], size["MENU_BACKGROUND_HEIGHT"]),
+            "stripes.bmp": (size["STRIPES_WIDTH"], size["STRIPES_HEIGHT"])}
+
+
+def painted(extent, part, tile):
+    """The picture as the window paints it: the tile repeated from the corner over the
+    extent, the part (or None) over it at its own size. Each piece is (pixel, width, height)."""
+    def pixel(x, y):
+        expect(0 <= x < extent[0] and 0 <= y < extent[1], f"({x},{y}) is outside the picture")
+        if part and x < part[1] and y < part[2]:
+            return part[0](x, y)
+        return tile[0](x % tile[1], y % tile[2])
+    return pixel
+
+
+def canvas_pixel(cv):
+    return lambda x, y: tuple(cv.px[(y * cv.w + x) * 3:(y * cv.w + x) * 3 + 3])
+
+
+def check_pieces(full):
+    """The pieces paint each whole picture exactly: returns their painted pixel accessors."""
+    sizes = extents()
+    pieces = {
+        "menu_background.bmp": ("menu_background_left.bmp", (292, 400), "menu_background_tile.bmp", (24, 24)),
+        "stripes.bmp": (None, None, "stripes_tile.bmp", (8, 3)),
+    }
+    out = {}
+    for name, (part, part_size, tile, tile_size) in pieces.items():
+        cv = full[name]
+        expect((cv.w, cv.h) == sizes[name],
+               f"{name}: resource.h says {sizes[name]}, the picture is {(cv.w, cv.h)}")
+        px = painted(sizes[name], part and (load_bmp(part, *part_size), *part_size),
+                     (load_bmp(tile, *tile_size), *tile_size))
+        want = canvas_pixel(cv)
+        for y in range(cv.h):
+            for x in range(cv.w):
+                expect(px(x, y) == want(x, y),
+                       f"{name}: painted from its pieces, pixel ({x},{y}) is {px(x, y)}, want {want(x, y)}")
+        out[name] = px
+    return out
+
+
+def check_background(px):
     name = "menu_background.bmp"
-    px = load_bmp(name, 734, 400)
     check_light(px, name, range(292, 734), range(400), 225, "text/button column")
     check_light(px, name, range(10, 293), range(5, 41), 200, "greeting band")
     # The artwork must actually be there, not a blank page.
@@ -73,9 +124,8 @@ def check_background():
     expect(sum(lum) / len(lum) < 150, f"{name}: artwork area is unexpectedly light")
 
 
-def check_stripes():
+def check_stripes(px):
     name = "stripes.bmp"
-    px = load_bmp(name, 612, 176)
     for y in range(176):
         want = (255, 255, 0) if y % 3 == 2 else (255, 255, 255)
         for x in range(612):
@@ -104,15 +154,16 @@ def check_icon():
 
 
 def main():
-    checks = [check_background, check_stripes,
-              lambda: load_bmp("logo.bmp", 75, 74), check_icon]
     try:
-        for check in checks:
-            check()
+        whole = check_pieces(make_assets.full_pictures())
+        check_background(whole["menu_background.bmp"])
+        check_stripes(whole["stripes.bmp"])
+        load_bmp("logo.bmp", 75, 74)
+        check_icon()
     except (Fault, OSError) as e:
         print(f"asset check failed: {e}", file=sys.stderr)
         return 1
-    print("assets OK: menu_background.bmp, stripes.bmp, logo.bmp, tallivant.ico")
+    print("assets OK: the menu background and the stripes as painted from their pieces, logo.bmp, tallivant.ico")
     return 0
 
 

@@ -3,9 +3,17 @@
 
 Everything is procedural and free of randomness or timestamps, so running the
 script again reproduces the checked-in files byte for byte.
+
+The two large pictures mostly repeat, so they ship in pieces: the menu
+background's detailed left part plus a tile, the stripes as a tile alone. The
+window paints the tile with a pattern brush (origin at the client area's
+top-left corner) over the picture's whole extent, then the part at its own size
+from the top-left corner. `make_assets.py --full DIR` writes the whole pictures
+to DIR, for the checks that the pieces paint them pixel for pixel.
 """
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -279,17 +287,50 @@ def icon():
     return cv
 
 
-def main():
-    out = {
-        "menu_background.bmp": bmp_bytes(menu_background()),
-        "stripes.bmp": bmp_bytes(stripes()),
-        "logo.bmp": bmp_bytes(logo()),
-        "tallivant.ico": ico_bytes(icon()),
+def crop(cv, x0, y0, x1, y1):
+    out = Canvas(x1 - x0, y1 - y0)
+    for y in range(y0, y1):
+        out.px[(y - y0) * out.w * 3:(y - y0 + 1) * out.w * 3] = cv.px[(y * cv.w + x0) * 3:(y * cv.w + x1) * 3]
+    return out
+
+
+# Right of this column the menu background is only its graph paper, repeating every GRID pixels.
+MENU_LEFT = 292
+GRID = 24
+
+
+def full_pictures():
+    return {"menu_background.bmp": menu_background(), "stripes.bmp": stripes()}
+
+
+def shipped_pictures(full):
+    menu, lines = full["menu_background.bmp"], full["stripes.bmp"]
+    # A tile repeats from the brush origin, x = 0: cut it at a multiple of its width.
+    tile_x = -(-MENU_LEFT // GRID) * GRID
+    return {
+        "menu_background_left.bmp": crop(menu, 0, 0, MENU_LEFT, menu.h),
+        "menu_background_tile.bmp": crop(menu, tile_x, 0, tile_x + GRID, GRID),
+        "stripes_tile.bmp": crop(lines, 0, 0, 8, 3),
     }
+
+
+def write(folder, out):
     for name, data in out.items():
-        with open(os.path.join(HERE, name), "wb") as f:
+        with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
         print(f"wrote {name} ({len(data)} bytes)")
+
+
+def main():
+    full = full_pictures()
+    if sys.argv[1:2] == ["--full"]:
+        os.makedirs(sys.argv[2], exist_ok=True)
+        write(sys.argv[2], {name: bmp_bytes(cv) for name, cv in full.items()})
+        return
+    out = {name: bmp_bytes(cv) for name, cv in shipped_pictures(full).items()}
+    out["logo.bmp"] = bmp_bytes(logo())
+    out["tallivant.ico"] = ico_bytes(icon())
+    write(HERE, out)
 
 
 if __name__ == "__main__":

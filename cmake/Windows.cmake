@@ -3,6 +3,10 @@
 # Everything static: the program needs no DLL but Windows' own.
 set(STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 set(WIN32_LIBS user32 gdi32 comdlg32 shell32 comctl32 advapi32)
+# The shipped program is small: optimised for size, unused code and data dropped, no symbols.
+# The tests keep the build type's own flags.
+set(LEAN_COMPILE -Os -ffunction-sections -fdata-sections)
+set(LEAN_LINK -s -Wl,--gc-sections)
 
 add_library(shell STATIC
   common/win32/Win32Text.cpp
@@ -10,20 +14,32 @@ add_library(shell STATIC
   common/win32/Win32Forms.cpp
 )
 target_include_directories(shell PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(shell PRIVATE ${OWN_WARNINGS})
+target_compile_options(shell PRIVATE ${OWN_WARNINGS} ${LEAN_COMPILE})
+target_compile_options(core PRIVATE ${LEAN_COMPILE})
 target_compile_definitions(shell PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(shell PUBLIC core ${WIN32_LIBS})
 
-add_executable(TallivantSetup WIN32 app/WinMain.cpp assets/TallivantSetup.rc)
-target_compile_options(TallivantSetup PRIVATE ${OWN_WARNINGS})
+# Terminate.cpp replaces the runtime's verbose terminate handler, which would link the demangler.
+add_executable(TallivantSetup WIN32 app/WinMain.cpp app/Terminate.cpp assets/TallivantSetup.rc)
+target_compile_options(TallivantSetup PRIVATE ${OWN_WARNINGS} ${LEAN_COMPILE})
 target_link_libraries(TallivantSetup PRIVATE shell)
-target_link_options(TallivantSetup PRIVATE ${STATIC_RUNTIME} -municode)
+target_link_options(TallivantSetup PRIVATE ${STATIC_RUNTIME} -municode ${LEAN_LINK} -Wl,-Map=TallivantSetup.map)
 
 # Stands in for the editions' installers in the sample distribution folder and the tests.
 add_executable(sample_installer WIN32 tools/SampleInstaller.cpp)
 target_compile_options(sample_installer PRIVATE ${OWN_WARNINGS})
 target_compile_definitions(sample_installer PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
 target_link_options(sample_installer PRIVATE ${STATIC_RUNTIME} -municode)
+
+# The start-up benchmark (scripts/bench-startup.sh): a bare window program as the floor, and
+# the driver that starts and times the programs.
+add_executable(floor_window WIN32 tools/FloorWindow.cpp tools/FloorWindow.rc)
+add_executable(start_timer tools/StartTimer.cpp)
+foreach(tool floor_window start_timer)
+  target_compile_options(${tool} PRIVATE ${OWN_WARNINGS})
+  target_compile_definitions(${tool} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+  target_link_options(${tool} PRIVATE ${STATIC_RUNTIME} -municode)
+endforeach()
 
 if(TALLIVANT_TESTS)
   set(WINEPREFIX_DIR ${CMAKE_BINARY_DIR}/wineprefix)
@@ -56,5 +72,13 @@ if(TALLIVANT_TESTS)
   add_windows_test(menu_window_tests tests/win/MenuWindowTest.cpp tests/win/WinTestSupport.cpp)
   add_windows_test(edition_tests tests/win/EditionWindowTest.cpp tests/win/WinTestSupport.cpp)
   add_windows_test(data_placement_tests tests/win/DataPlacementWindowTest.cpp tests/win/WinTestSupport.cpp)
+  # The whole pictures as make_assets.py draws them, which the windows must paint from the pieces.
+  set(FULL_PICTURES ${CMAKE_BINARY_DIR}/full-pictures/menu_background.bmp ${CMAKE_BINARY_DIR}/full-pictures/stripes.bmp)
+  add_custom_command(OUTPUT ${FULL_PICTURES}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/assets/make_assets.py --full ${CMAKE_BINARY_DIR}/full-pictures >/dev/null
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/make_assets.py)
+  add_custom_target(full_pictures DEPENDS ${FULL_PICTURES})
+  add_windows_test(picture_tests tests/win/PictureTest.cpp tests/win/WinTestSupport.cpp)
+  add_dependencies(picture_tests full_pictures)
   add_test(NAME data_placement_screenshots COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots.sh $<TARGET_FILE:data_placement_tests> ${CMAKE_BINARY_DIR}/screenshots)
 endif()

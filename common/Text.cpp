@@ -7,6 +7,19 @@ Text TrimBlanks(TextView text) {
   return Text(text.substr(first, last - first + 1));
 }
 
+Text DecimalText(long long value) {
+  // Unsigned, so that the most negative value has a magnitude too.
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+  char16_t digits[24];
+  char16_t* first = digits + sizeof digits / sizeof digits[0];
+  do {
+    *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--first = u'-';
+  return Text(first, digits + sizeof digits / sizeof digits[0]);
+}
+
 std::string ToUtf8(TextView text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {

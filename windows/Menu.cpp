@@ -64,8 +64,7 @@ Text InstructionText() {
 }
 
 Text NoticeText(int year) {
-  const std::string digits = std::to_string(year);
-  return u"Copyright \u00A9 1999 - " + Text(digits.begin(), digits.end());
+  return u"Copyright \u00A9 1999 - " + DecimalText(year);
 }
 
 Menu::Menu(FormRuntime& runtime, Platform& platform)

@@ -32,18 +32,7 @@ COLORREF ToColorref(DesignColour colour) {
 
 int ToPixels(double twips, int dpi) { return static_cast<int>(std::lround(TwipsToPixels(twips, dpi))); }
 
-int BitmapResource(PictureId picture) {
-  switch (picture) {
-    case PictureId::MenuBackground: return IDB_MENU_BACKGROUND;
-    case PictureId::Stripes: return IDB_STRIPES;
-    case PictureId::Logo: return IDB_LOGO;
-    case PictureId::None: break;
-  }
-  return 0;
-}
-
-HBITMAP LoadPicture(HINSTANCE instance, PictureId picture) {
-  const int id = BitmapResource(picture);
+HBITMAP LoadBitmapResource(HINSTANCE instance, int id) {
   if (!id) return nullptr;
   return static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
@@ -54,15 +43,59 @@ SIZE BitmapSize(HBITMAP bitmap) {
   return {info.bmWidth, info.bmHeight};
 }
 
-// Draws a picture at its own size from the top-left corner; the rest shows the back colour.
-void PaintPicture(HDC dc, const RECT& area, HBITMAP picture, COLORREF back) {
+// A picture as it ships: a detailed part, drawn at its own size from the top-left corner, and a
+// tile that repeats under it over the picture's whole extent. Most of the large pictures
+// repeats, and a tile is a few hundred bytes where the whole picture would be hundreds of KB.
+struct Picture {
+  Gdi<HBITMAP> part;
+  Gdi<HBRUSH> tile;
+  SIZE size{};
+};
+
+Picture LoadPicture(HINSTANCE instance, PictureId id) {
+  struct Pieces {
+    int part, tile;
+    SIZE size;  // of the whole picture; without a tile, the part's own
+  };
+  Pieces pieces{};
+  switch (id) {
+    case PictureId::MenuBackground:
+      pieces = {IDB_MENU_BACKGROUND_LEFT, IDB_MENU_BACKGROUND_TILE, {MENU_BACKGROUND_WIDTH, MENU_BACKGROUND_HEIGHT}};
+      break;
+    case PictureId::Stripes:
+      pieces = {0, IDB_STRIPES_TILE, {STRIPES_WIDTH, STRIPES_HEIGHT}};
+      break;
+    case PictureId::Logo:
+      pieces = {IDB_LOGO, 0, {}};
+      break;
+    case PictureId::None:
+      break;
+  }
+  Picture picture;
+  picture.part.reset(LoadBitmapResource(instance, pieces.part));
+  if (const Gdi<HBITMAP> tile{LoadBitmapResource(instance, pieces.tile)})
+    picture.tile.reset(CreatePatternBrush(tile.get()));
+  picture.size = pieces.tile ? pieces.size : BitmapSize(picture.part.get());
+  return picture;
+}
+
+// Draws a picture from the top-left corner, never stretched; the rest shows the back colour.
+void PaintPicture(HDC dc, const RECT& area, const Picture* shown, COLORREF back) {
   HBRUSH brush = CreateSolidBrush(back);
   FillRect(dc, &area, brush);
   DeleteObject(brush);
-  if (!picture) return;
-  const SIZE size = BitmapSize(picture);
+  if (!shown) return;
+  const Picture& picture = *shown;
+  if (picture.tile) {
+    // The tiles are cut to repeat from the corner.
+    const RECT extent{0, 0, picture.size.cx, picture.size.cy};
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    FillRect(dc, &extent, picture.tile.get());
+  }
+  if (!picture.part) return;
+  const SIZE size = BitmapSize(picture.part.get());
   HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, picture);
+  HGDIOBJ old = SelectObject(source, picture.part.get());
   BitBlt(dc, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
   SelectObject(source, old);
   DeleteDC(source);
@@ -70,7 +103,7 @@ void PaintPicture(HDC dc, const RECT& area, HBITMAP picture, COLORREF back) {
 
 // The picture box: a picture drawn at its own size; it takes the focus but draws no mark of it.
 struct PictureBoxData {
-  HBITMAP picture = nullptr;
+  const Picture* picture = nullptr;
   COLORREF back = 0;
 };
 
@@ -153,9 +186,10 @@ class Win32FormPeer final : public FormPeer {
   std::vector<std::unique_ptr<PictureBoxData>> pictureBoxes_;
   Gdi<HFONT> defaultFont_;
   std::vector<Gdi<HFONT>> fonts_;
-  Gdi<HBITMAP> picture_;
-  Gdi<HBITMAP> logo_;
+  Picture picture_;
+  Picture logo_;
   Gdi<HBITMAP> background_;  // the client area as painted: back colour and picture
+  SIZE backgroundSize_{};    // the client size it was built for
   Gdi<HBRUSH> backgroundBrush_;
   std::map<COLORREF, Gdi<HBRUSH>> solidBrushes_;
   HWND lastFocus_ = nullptr;
@@ -186,14 +220,15 @@ Win32FormPeer::Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& for
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   defaultFont_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
-  picture_.reset(LoadPicture(instance, design.picture));
-  logo_.reset(LoadPicture(instance, PictureId::Logo));
+  picture_ = LoadPicture(instance, design.picture);
+  logo_ = LoadPicture(instance, PictureId::Logo);
 
   hwnd_ = CreateWindowExW(exStyle, kFormClass, Wide(form.Caption()).c_str(), style, ToPixels(design.left, dpi_),
                           ToPixels(design.top, dpi_), outer.right - outer.left, outer.bottom - outer.top, owner_,
                           nullptr, instance, this);
-  if (!hwnd_) throw Error(u"The window " + Text(design.name) + u" could not be created: " + SystemMessage(GetLastError()));
-  RebuildBackground();
+  if (!hwnd_)
+    throw Error(u"The window " + Text(design.name) + u" could not be created: " + SystemMessage(GetLastError()));
+  if (!background_) RebuildBackground();  // unless creation sent a WM_SIZE already
   CreateControls();
 }
 
@@ -234,7 +269,7 @@ void Win32FormPeer::CreateControls() {
     if (!control.Enabled()) style |= WS_DISABLED;
     const wchar_t* cls = L"STATIC";
     int width = ToPixels(d.width, dpi_), height = ToPixels(d.height, dpi_);
-    HBITMAP boxPicture = nullptr;
+    const Picture* boxPicture = nullptr;
     switch (d.kind) {
       case ControlKind::Button:
         cls = L"BUTTON";
@@ -247,20 +282,18 @@ void Win32FormPeer::CreateControls() {
       case ControlKind::PictureBox: {
         cls = kPictureClass;
         style |= WS_TABSTOP;
-        boxPicture = d.picture == PictureId::Logo ? logo_.get() : nullptr;
+        boxPicture = d.picture == PictureId::Logo ? &logo_ : nullptr;
         if (boxPicture && d.autoSize) {
           // The box follows its picture's size at any pixel density.
-          const SIZE size = BitmapSize(boxPicture);
-          width = size.cx;
-          height = size.cy;
+          width = boxPicture->size.cx;
+          height = boxPicture->size.cy;
         }
         break;
       }
     }
-    HWND child = CreateWindowExW(0, cls, Wide(control.Caption()).c_str(), style, ToPixels(d.left, dpi_),
-                                 ToPixels(d.top, dpi_), width, height, hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), instance_,
-                                 nullptr);
+    HWND child = CreateWindowExW(
+        0, cls, Wide(control.Caption()).c_str(), style, ToPixels(d.left, dpi_), ToPixels(d.top, dpi_), width, height,
+        hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), instance_, nullptr);
     SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(d)), FALSE);
     if (d.kind == ControlKind::PictureBox) {
@@ -291,6 +324,7 @@ HFONT Win32FormPeer::FontFor(const ControlDesign& design) {
 void Win32FormPeer::RebuildBackground() {
   RECT client;
   GetClientRect(hwnd_, &client);
+  backgroundSize_ = {client.right, client.bottom};
   const int width = std::max<int>(1, client.right), height = std::max<int>(1, client.bottom);
   const FormDesign& design = form_.Design();
   const COLORREF back = design.backColour ? ToColorref(*design.backColour) : GetSysColor(COLOR_BTNFACE);
@@ -299,7 +333,7 @@ void Win32FormPeer::RebuildBackground() {
   background_.reset(CreateCompatibleBitmap(screen, width, height));
   ReleaseDC(nullptr, screen);
   HGDIOBJ old = SelectObject(dc, background_.get());
-  PaintPicture(dc, RECT{0, 0, width, height}, picture_.get(), back);
+  PaintPicture(dc, RECT{0, 0, width, height}, &picture_, back);
   SelectObject(dc, old);
   DeleteDC(dc);
   backgroundBrush_.reset(CreatePatternBrush(background_.get()));
@@ -391,8 +425,12 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_SIZE:
-      RebuildBackground();
-      RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+      // The first show sends one too, for the size the background was built for: build it once.
+      // A minimised window's empty client area keeps the background for its return.
+      if (wParam != SIZE_MINIMIZED && (LOWORD(lParam) != backgroundSize_.cx || HIWORD(lParam) != backgroundSize_.cy)) {
+        RebuildBackground();
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+      }
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {

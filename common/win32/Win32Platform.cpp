@@ -241,7 +241,7 @@ std::optional<Text> Win32OpenFileDialog::ShowOpen(const Request& request) {
   if (!open || !lastError) ThrowLastError();
   if (open(&ofn)) return FromWide(file.data());
   if (const DWORD error = lastError())
-    throw Error(u"The Open dialog failed (error " + FromUtf8(std::to_string(error)) + u")");
+    throw Error(u"The Open dialog failed (error " + DecimalText(error) + u")");
   return std::nullopt;
 }
 
