@@ -229,20 +229,21 @@ struct FoundWindow {
   HWND window = nullptr;
 };
 
+// A Win32 callback: CALLBACK, which a lambda cannot give on 32-bit Windows.
+BOOL CALLBACK TakeMenuOf(HWND hwnd, LPARAM param) {
+  auto* found = reinterpret_cast<FoundWindow*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner == found->process && IsWindowVisible(hwnd) && WindowText(hwnd) == L"Tallivant 2.0 Setup") {
+    found->window = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND FindMenuOf(DWORD process) {
   FoundWindow found{process};
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* f = reinterpret_cast<FoundWindow*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        if (owner == f->process && IsWindowVisible(hwnd) && WindowText(hwnd) == L"Tallivant 2.0 Setup") {
-          f->window = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(TakeMenuOf, reinterpret_cast<LPARAM>(&found));
   return found.window;
 }
 
