@@ -12,32 +12,35 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cache=$root/build/wow64
 layer=$cache/layer   # laid over /usr in the namespace: lib/i386-linux-gnu, lib/wine/wine, lib/ld-linux.so.2
 
-# The Debian archive's address as this machine's apt sources give it (one-line or deb822 form),
-# with the keyring they name, as "URI KEYRING".
-archive() {
+# The machine's Debian sources for this release, its updates and security fixes (one-line or deb822
+# form), as "URI SUITE KEYRING" lines.
+debian_sources() {
   local codename=$1
   {
     { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
-      awk -v s="$codename" '$1 == "deb" {
+      awk '$1 == "deb" {
         keys = ""; i = 2
         if ($2 ~ /^\[/) {
-          for (; i <= NF; i++) { if ($i ~ /^\[?signed-by=/) { keys = $i; sub(/^\[?signed-by=/, "", keys); sub(/\]$/, "", keys) }
-                                 if ($i ~ /\]$/) { i++; break } }
+          for (; i <= NF; i++) {
+            if ($i ~ /^\[?signed-by=/) { keys = $i; sub(/^\[?signed-by=/, "", keys); sub(/\]$/, "", keys) }
+            if ($i ~ /\]$/) { i++; break }
+          }
         }
-        if ($(i + 1) == s) print $i, keys
+        print $i, $(i + 1), keys
       }'
     { cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } |
-      awk -v s="$codename" 'BEGIN { RS = ""; FS = "\n" } {
-        uri = ""; keys = ""; match_ = 0; deb = 0
+      awk 'BEGIN { RS = ""; FS = "\n" } {
+        uri = ""; suites = ""; keys = ""; deb = 0
         for (i = 1; i <= NF; i++) {
           if ($i ~ /^Types:/ && $i ~ /[ \t]deb([ \t]|$)/) deb = 1
           if ($i ~ /^URIs:/) { split($i, f, /[ \t]+/); uri = f[2] }
-          if ($i ~ /^Suites:/) { n = split($i, f, /[ \t]+/); for (j = 2; j <= n; j++) if (f[j] == s) match_ = 1 }
+          if ($i ~ /^Suites:/) suites = $i
           if ($i ~ /^Signed-By:/) { split($i, f, /[ \t]+/); keys = f[2] }
         }
-        if (deb && match_ && uri != "") print uri, keys
+        n = split(suites, f, /[ \t]+/)
+        if (deb && uri != "") for (j = 2; j <= n; j++) print uri, f[j], keys
       }'
-  } | grep -E '^https?://' | head -n1 || true
+  } | awk -v c="$codename" '$1 ~ /^https?:\/\// && ($2 == c || $2 == c "-updates" || $2 == c "-security")' | sort -u
 }
 
 prepare() {
@@ -48,19 +51,19 @@ prepare() {
   stamp="$codename wine32 $wine_version"
   if [ -f "$cache/ready" ] && [ "$(cat "$cache/ready")" = "$stamp" ]; then return; fi
 
-  local address uri keys
-  address=$(archive "$codename")
-  [ -n "$address" ] || { echo "wow64.sh: no Debian archive for $codename in the apt sources" >&2; exit 1; }
-  read -r uri keys <<<"$address"
+  local sources uri keys
+  sources=$(debian_sources "$codename")
+  read -r uri _ keys < <(awk -v c="$codename" '$2 == c' <<<"$sources")
+  [ -n "${uri:-}" ] || { echo "wow64.sh: the apt sources name no Debian archive for $codename" >&2; exit 1; }
   echo "Fetching Wine's 32-bit half and qemu-i386 into build/wow64 (once, about 200 MB)"
 
   rm -rf "$cache"
   local apt=$cache/apt
   mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/cache" "$apt/parts"
   : >"$apt/status"   # nothing installed: apt fetches every i386 dependency
-  local options=${keys:+[signed-by=$keys] }
-  printf 'deb %s%s %s main\n' "$options" "$uri" "$codename" "$options" "$uri" "$codename-backports" \
-    >"$apt/sources.list"
+  # The machine's own suites, and backports from the same archive for a qemu that is fast enough.
+  { echo "$sources"; echo "$uri $codename-backports $keys"; } |
+    while read -r u suite k; do echo "deb ${k:+[signed-by=$k] }$u $suite main"; done >"$apt/sources.list"
   local aptopts=(
     -o Dir::State::status="$apt/status" -o Dir::State::Lists="$apt/lists"
     -o Dir::Etc::sourcelist="$apt/sources.list" -o Dir::Etc::sourceparts="$apt/parts"
