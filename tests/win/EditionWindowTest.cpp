@@ -282,6 +282,17 @@ void RemoveJetKeysOfBothViews() {
   }
 }
 
+// The started program, ended if a failed check leaves it running, so that no later test meets its windows.
+struct StartedProgram {
+  PROCESS_INFORMATION process{};
+  ~StartedProgram() {
+    if (!process.hProcess) return;
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+};
+
 }  // namespace
 
 TEST(EndToEnd, TheProgramReadsItsOwnRegistryViewStartsTheInstallerAndExits) {
@@ -305,7 +316,8 @@ TEST(EndToEnd, TheProgramReadsItsOwnRegistryViewStartsTheInstallerAndExits) {
   MessageBoxWatcher boxes;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
+  StartedProgram run;
+  PROCESS_INFORMATION& process = run.process;
   std::wstring commandLine = L"\"" + started + L"\"";
   ASSERT_TRUE(CreateProcessW(started.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dist.c_str(),
                              &startup, &process));
@@ -352,7 +364,5 @@ TEST(EndToEnd, TheProgramReadsItsOwnRegistryViewStartsTheInstallerAndExits) {
   DWORD code = 1;
   GetExitCodeProcess(process.hProcess, &code);
   EXPECT_EQ(code, 0u);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   RemoveJetKeysOfBothViews();
 }
