@@ -67,7 +67,10 @@ if(TALLIVANT_TESTS)
   endfunction()
 
   # What the program imports at load time: only what Windows 7 has, and no DLL it loads on first use.
-  add_test(NAME imports COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/check_imports.py $<TARGET_FILE:TallivantSetup>)
+  # scripts/test.sh checks the 32-bit release itself, also where its Windows tests cannot run.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    add_test(NAME imports COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/check_imports.py $<TARGET_FILE:TallivantSetup>)
+  endif()
 
   add_windows_test(menu_window_tests tests/win/MenuWindowTest.cpp tests/win/WinTestSupport.cpp)
   add_windows_test(edition_tests tests/win/EditionWindowTest.cpp tests/win/WinTestSupport.cpp)
@@ -80,5 +83,20 @@ if(TALLIVANT_TESTS)
   add_custom_target(full_pictures DEPENDS ${FULL_PICTURES})
   add_windows_test(picture_tests tests/win/PictureTest.cpp tests/win/WinTestSupport.cpp)
   add_dependencies(picture_tests full_pictures)
-  add_test(NAME data_placement_screenshots COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots.sh $<TARGET_FILE:data_placement_tests> ${CMAKE_BINARY_DIR}/screenshots)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    add_test(NAME data_placement_screenshots COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots.sh $<TARGET_FILE:data_placement_tests> ${CMAKE_BINARY_DIR}/screenshots)
+  endif()
+
+  # The 32-bit build's tests run in a WoW64 prefix (scripts/wow64.sh), as on 64-bit Windows. There a
+  # 64-bit test program of the win64 build also drives the release from outside, as a user would.
+  set(TALLIVANT_WIN64_BUILD "" CACHE PATH "The win64 build, whose end-to-end test drives the 32-bit release")
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND TALLIVANT_WIN64_BUILD)
+    add_test(NAME release_end_to_end
+             COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${TALLIVANT_WIN64_BUILD}/edition_tests.exe --gtest_filter=EndToEnd.*)
+    set_tests_properties(release_end_to_end PROPERTIES
+      FIXTURES_REQUIRED wine
+      RESOURCE_LOCK wine_desktop
+      ENVIRONMENT "TALLIVANT_SAMPLE_QUIET=1;TALLIVANT_PROGRAM=Z:$<TARGET_FILE:TallivantSetup>"
+      TIMEOUT 300)
+  endif()
 endif()

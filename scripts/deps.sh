@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 fonts-wine fonts-liberation
   xvfb xauth x11-apps x11-utils imagemagick
+  util-linux mount dpkg apt   # the 32-bit stage: unshare, mount, dpkg-deb, apt-get (scripts/wow64.sh)
 )
 
 missing=()

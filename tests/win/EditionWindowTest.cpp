@@ -61,12 +61,12 @@ std::wstring TempFolder(const std::wstring& name) {
 }
 
 // A distribution folder: the installers that are asked for, as the sample installer.
-std::wstring MakeDistribution(const std::wstring& folder, std::initializer_list<const wchar_t*> editions) {
+std::wstring MakeDistribution(const std::wstring& folder, std::initializer_list<const wchar_t*> editions,
+                              const std::wstring& installer = SampleInstaller()) {
   CreateDirectoryW(folder.c_str(), nullptr);
   for (const wchar_t* edition : editions) {
     CreateDirectoryW((folder + L"\\" + edition).c_str(), nullptr);
-    EXPECT_TRUE(CopyFileW(SampleInstaller().c_str(), (folder + L"\\" + edition + L"\\setup.exe").c_str(),
-                          FALSE));
+    EXPECT_TRUE(CopyFileW(installer.c_str(), (folder + L"\\" + edition + L"\\setup.exe").c_str(), FALSE));
   }
   return folder;
 }
@@ -229,58 +229,140 @@ struct FoundWindow {
   HWND window = nullptr;
 };
 
+// A Win32 callback: CALLBACK, which a lambda cannot give on 32-bit Windows.
+BOOL CALLBACK TakeMenuOf(HWND hwnd, LPARAM param) {
+  auto* found = reinterpret_cast<FoundWindow*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner == found->process && IsWindowVisible(hwnd) && WindowText(hwnd) == L"Tallivant 2.0 Setup") {
+    found->window = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND FindMenuOf(DWORD process) {
   FoundWindow found{process};
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* f = reinterpret_cast<FoundWindow*>(param);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        if (owner == f->process && IsWindowVisible(hwnd) && WindowText(hwnd) == L"Tallivant 2.0 Setup") {
-          f->window = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(TakeMenuOf, reinterpret_cast<LPARAM>(&found));
   return found.window;
 }
 
+std::wstring Beside(const std::wstring& path, const wchar_t* name) {
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
+// The program that the end-to-end test starts: the one built beside the tests, or the one that
+// TALLIVANT_PROGRAM names (the 32-bit release, driven from a 64-bit test program under WoW64).
+std::wstring ProgramUnderTest() {
+  wchar_t named[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"TALLIVANT_PROGRAM", named, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) return named;
+  return Beside(SampleInstaller(), L"TallivantSetup.exe");
+}
+
+// Writes a Jet version under Office 9.0 in one registry view, as an Office of that bitness does.
+void WriteJetVersion(REGSAM view) {
+  HKEY key;
+  const std::wstring path = std::wstring(kOffice9Jet) + L"\\4.0";
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+// Removes the Jet keys from both views: a 64-bit process's plain RegDeleteTreeW reaches only its own.
+void RemoveJetKeysOfBothViews() {
+  for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    HKEY office;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Office", 0, KEY_ALL_ACCESS | view, &office) !=
+        ERROR_SUCCESS)
+      continue;
+    RegDeleteTreeW(office, L"9.0\\Access\\jet");
+    RegDeleteTreeW(office, L"8.0\\Access\\jet");
+    RegCloseKey(office);
+  }
+}
+
+// The started program, ended if a failed check leaves it running, so that no later test meets its windows.
+struct StartedProgram {
+  PROCESS_INFORMATION process{};
+  ~StartedProgram() {
+    if (!process.hProcess) return;
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+};
+
 }  // namespace
 
-TEST(EndToEnd, TheProgramDetectsTheEditionAndStartsItsInstaller) {
-  RemoveJetKeys();
-  JetKey office9(kOffice9Jet, {L"4.0"});
-  const std::wstring dist = MakeDistribution(TempFolder(L"tallivant end to end"), {L"v97", L"v2000"});
-  const std::wstring program = dist + L"\\TallivantSetup.exe";
-  const std::wstring installer = SampleInstaller();
-  ASSERT_TRUE(CopyFileW((installer.substr(0, installer.find_last_of(L'\\') + 1) + L"TallivantSetup.exe").c_str(),
-                        program.c_str(), FALSE));
+TEST(EndToEnd, TheProgramReadsItsOwnRegistryViewStartsTheInstallerAndExits) {
+  const std::wstring program = ProgramUnderTest();
+  DWORD binaryType = 0;
+  ASSERT_TRUE(GetBinaryTypeW(program.c_str(), &binaryType)) << "no program at " << program;
+  // A 32-bit program reads the 32-bit view, where 32-bit Office registers; a 64-bit one the other.
+  const REGSAM ownView = binaryType == SCS_64BIT_BINARY ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+  const REGSAM otherView = ownView == KEY_WOW64_64KEY ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+
+  // The distribution folder as it ships, made of the build that made the program.
+  RemoveJetKeysOfBothViews();
+  const std::wstring dist = MakeDistribution(TempFolder(L"tallivant end to end"), {L"v97", L"v2000"},
+                                             Beside(program, L"sample_installer.exe"));
+  CreateDirectoryW((dist + L"\\v2000data").c_str(), nullptr);
+  for (const wchar_t* name : {L"TavData.mdb", L"Tallivant 2.0.mde", L"TavUserData.mdb"})
+    std::ofstream(std::wstring(dist + L"\\v2000data\\" + name).c_str()) << "sample data";
+  ASSERT_TRUE(CopyFileW(program.c_str(), (dist + L"\\TallivantSetup.exe").c_str(), FALSE));
+  const std::wstring started = dist + L"\\TallivantSetup.exe";
 
   MessageBoxWatcher boxes;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"\"" + program + L"\"";
-  ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dist.c_str(),
+  StartedProgram run;
+  PROCESS_INFORMATION& process = run.process;
+  std::wstring commandLine = L"\"" + started + L"\"";
+  ASSERT_TRUE(CreateProcessW(started.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dist.c_str(),
                              &startup, &process));
   HWND menu = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (menu = FindMenuOf(process.dwProcessId)) != nullptr; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(PumpUntil([&] { return (menu = FindMenuOf(process.dwProcessId)) != nullptr; }, std::chrono::seconds(30)));
 
+  RECT outer;
+  GetWindowRect(menu, &outer);
+  EXPECT_NEAR(outer.left, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2.0, 1.0);
+  EXPECT_NEAR(outer.top, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2.0, 1.0);
+
+  const struct {
+    const char* keys;
+    REGSAM view;
+    const wchar_t* edition;
+    const wchar_t* notStarted;
+  } cases[] = {
+      {"Access 2000 in the program's own view", ownView, L"2000", L"v97"},
+      {"Access 2000 only in the other view", otherView, L"97", L"v2000"},
+  };
   HWND which = FindWindowExW(menu, nullptr, L"Button", L"&Which version do I currently have installed");
   ASSERT_TRUE(which);
-  PostMessageW(which, BM_CLICK, 0, 0);
-  EXPECT_TRUE(PumpUntil([&] { return !Marker(dist + L"\\v2000").empty(); }, std::chrono::seconds(10)));
-  ASSERT_EQ(boxes.Texts(), std::vector<std::wstring>{L"Preparing to setup \"Tallivant 2.0\" version 2000"});
-  EXPECT_EQ(Marker(dist + L"\\v97"), L"");
-  EXPECT_TRUE(IsWindowVisible(menu));
+  for (const auto& c : cases) {
+    RemoveJetKeysOfBothViews();
+    WriteJetVersion(c.view);
+    const std::wstring folder = dist + L"\\v" + c.edition;
+    for (const std::wstring& edition : {folder, dist + L"\\" + c.notStarted})
+      DeleteFileW((edition + L"\\installer-ran.txt").c_str());
+    const size_t boxesBefore = boxes.Texts().size();
 
-  PostMessageW(menu, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+    PostMessageW(which, BM_CLICK, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !Marker(folder).empty(); }, std::chrono::seconds(20))) << c.keys;
+    ASSERT_EQ(boxes.Texts().size(), boxesBefore + 1) << c.keys;
+    EXPECT_EQ(boxes.Texts().back(), std::wstring(L"Preparing to setup \"Tallivant 2.0\" version ") + c.edition)
+        << c.keys;
+    EXPECT_EQ(Marker(dist + L"\\" + c.notStarted), L"") << c.keys;
+    EXPECT_TRUE(IsWindowVisible(menu)) << c.keys;
+  }
+
+  HWND exit = FindWindowExW(menu, nullptr, L"Button", L"&Exit setup");
+  ASSERT_TRUE(exit);
+  PostMessageW(exit, BM_CLICK, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
   DWORD code = 1;
   GetExitCodeProcess(process.hProcess, &code);
   EXPECT_EQ(code, 0u);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  RemoveJetKeys();
+  RemoveJetKeysOfBothViews();
 }

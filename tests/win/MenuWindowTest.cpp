@@ -171,25 +171,31 @@ TEST_F(MenuWindow, ButtonsLieInFrontOfTheLabels) {
   EXPECT_LT(lastButton, firstLabel);
 }
 
+namespace {
+
+// What the labels held when the main window first showed, taken by a hook in this thread.
+RealProgram* placeholderProgram;
+std::wstring label1AtShow, label5AtShow;
+
+// A Win32 callback: CALLBACK, which a lambda cannot give on 32-bit Windows.
+LRESULT CALLBACK TakeLabelsAtShow(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<CWPSTRUCT*>(lParam);
+  Menu& menu = placeholderProgram->program.menu;
+  if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam && FormWindow(menu) &&
+      message->hwnd == FormWindow(menu)) {
+    label1AtShow = WindowText(ControlWindow(menu.Label1));
+    label5AtShow = WindowText(ControlWindow(menu.Label5));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
 TEST(MenuPlaceholders, NeverReachTheScreen) {
   // At the moment the window first shows, both labels already hold their real texts.
-  static std::wstring label1AtShow, label5AtShow;
-  static RealProgram* real;
   RealProgram program;
-  real = &program;
-  HHOOK hook = SetWindowsHookExW(
-      WH_CALLWNDPROC,
-      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        const auto* message = reinterpret_cast<CWPSTRUCT*>(lParam);
-        Menu& menu = real->program.menu;
-        if (code == HC_ACTION && message->message == WM_SHOWWINDOW && message->wParam && FormWindow(menu) &&
-            message->hwnd == FormWindow(menu)) {
-          label1AtShow = WindowText(ControlWindow(menu.Label1));
-          label5AtShow = WindowText(ControlWindow(menu.Label5));
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
-      },
-      nullptr, GetCurrentThreadId());
+  placeholderProgram = &program;
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, TakeLabelsAtShow, nullptr, GetCurrentThreadId());
   program.program.Start();
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(label1AtShow, Wide(InstructionText()));
