@@ -221,7 +221,9 @@ Win32FormPeer::Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& for
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   defaultFont_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
   picture_ = LoadPicture(instance, design.picture);
-  logo_ = LoadPicture(instance, PictureId::Logo);
+  // Only a window with a picture box shows the logo; the main window has none.
+  for (const ControlDesign& c : design.controls)
+    if (c.picture == PictureId::Logo && !logo_.part) logo_ = LoadPicture(instance, PictureId::Logo);
 
   hwnd_ = CreateWindowExW(exStyle, kFormClass, Wide(form.Caption()).c_str(), style, ToPixels(design.left, dpi_),
                           ToPixels(design.top, dpi_), outer.right - outer.left, outer.bottom - outer.top, owner_,
@@ -251,6 +253,7 @@ void Win32FormPeer::CreateControls() {
   // Z-order and tab order: the controls that take the focus, by tab index, above every label,
   // so a button lies in front of a label that overlaps it and Tab skips the labels. The labels
   // keep the design's order, front first, so a label's text shows over a label beneath it.
+  // Each child is made beneath those made before it, so making them in this order is enough.
   std::vector<size_t> order(controls.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -294,7 +297,6 @@ void Win32FormPeer::CreateControls() {
     HWND child = CreateWindowExW(
         0, cls, Wide(control.Caption()).c_str(), style, ToPixels(d.left, dpi_), ToPixels(d.top, dpi_), width, height,
         hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), instance_, nullptr);
-    SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(d)), FALSE);
     if (d.kind == ControlKind::PictureBox) {
       auto data = std::make_unique<PictureBoxData>();
