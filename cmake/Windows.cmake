@@ -34,6 +34,7 @@ target_link_options(sample_installer PRIVATE ${STATIC_RUNTIME} -municode)
 # The start-up benchmark (scripts/bench-startup.sh): a bare window program as the floor, and
 # the driver that starts and times the programs.
 add_executable(floor_window WIN32 tools/FloorWindow.cpp tools/FloorWindow.rc)
+target_link_libraries(floor_window PRIVATE comctl32)
 add_executable(start_timer tools/StartTimer.cpp)
 foreach(tool floor_window start_timer)
   target_compile_options(${tool} PRIVATE ${OWN_WARNINGS})

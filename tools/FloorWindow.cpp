@@ -1,7 +1,11 @@
 // The floor of the start-up benchmark: a bare window program with the launcher's kind of
 // manifest (common controls 6, DPI-aware, asInvoker) and a window of the main window's size.
 // Nothing a Windows program can start faster than this, with that manifest, is worth chasing.
+// Like every program whose manifest names common controls 6, it loads them: without that the
+// dependency would cost the floor nothing, and the floor would not be the launcher's kind.
 #include <windows.h>
+
+#include <commctrl.h>
 
 namespace {
 
@@ -16,6 +20,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   WNDCLASSEXW cls{};
   cls.cbSize = sizeof cls;
   cls.lpfnWndProc = Proc;
