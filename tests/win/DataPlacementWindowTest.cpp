@@ -46,12 +46,6 @@ constexpr wchar_t kSmallDisk[] = L"S:\\";
 
 bool DriveExists(const wchar_t* root) { return GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR; }
 
-std::wstring CurrentDirectory() {
-  std::wstring dir(MAX_PATH, L'\0');
-  dir.resize(GetCurrentDirectoryW(MAX_PATH, dir.data()));
-  return dir;
-}
-
 std::wstring Join(const std::wstring& folder, const std::wstring& name) {
   return folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
 }
@@ -102,12 +96,6 @@ class TestFolder {
  private:
   std::wstring path_;
 };
-
-std::wstring TempPath(const std::wstring& name) {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  return std::wstring(base) + L"tallivant " + name;
-}
 
 // The contents of a distribution's data file: its own name, so a file in the wrong place shows.
 std::string Sample(const wchar_t* name, size_t size = 64) {
@@ -605,8 +593,7 @@ TEST_P(ShownWindow, OnCloseEnterPressesItAndCloseShowsAsTheDefault) {
   HWND close = GetFocus();
   ASSERT_EQ(WindowText(close), L"&Close");
   for (const char16_t* name : cycle) {
-    const bool isDefault = (GetWindowLongW(Of(name), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-    EXPECT_EQ(isDefault, Of(name) == close) << ToUtf8(name);
+    EXPECT_EQ(ShowsAsDefault(Of(name)), Of(name) == close) << ToUtf8(name);
   }
   PostKey(close, VK_ESCAPE);
   PostKey(close, VK_RETURN);

@@ -78,12 +78,6 @@ std::wstring Marker(const std::wstring& folder) {
   return Wide(FromUtf8(bytes));
 }
 
-std::wstring CurrentDirectory() {
-  wchar_t dir[MAX_PATH];
-  GetCurrentDirectoryW(MAX_PATH, dir);
-  return dir;
-}
-
 struct InstallTest : testing::Test {
   std::wstring previousDirectory = CurrentDirectory();
   MessageBoxWatcher boxes;

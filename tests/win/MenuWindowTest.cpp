@@ -99,23 +99,9 @@ TEST_F(MenuWindow, FocusStartsOnTheFirstButtonAndTabSkipsEveryLabel) {
   }
 }
 
-namespace {
-
-bool ShowsAsDefault(HWND button) { return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
-
-std::wstring CurrentDirectory() {
-  wchar_t dir[MAX_PATH];
-  GetCurrentDirectoryW(MAX_PATH, dir);
-  return dir;
-}
-
-}  // namespace
-
 TEST(MenuKeys, EnterPressesTheFocusedButtonWhichShowsAsTheDefaultAndEscPressesNothing) {
   // In a folder with no installers, so each install button answers with a message of its own.
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring previous = CurrentDirectory(), empty = std::wstring(temp) + L"tallivant no installers";
+  const std::wstring previous = CurrentDirectory(), empty = TempPath(L"no installers");
   CreateDirectoryW(empty.c_str(), nullptr);
   ASSERT_TRUE(SetCurrentDirectoryW(empty.c_str()));
   const std::wstring here = CurrentDirectory();

@@ -27,6 +27,20 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
+std::wstring CurrentDirectory() {
+  std::wstring dir(MAX_PATH, L'\0');
+  dir.resize(GetCurrentDirectoryW(MAX_PATH, dir.data()));
+  return dir;
+}
+
+bool ShowsAsDefault(HWND button) { return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
+
+std::wstring TempPath(const std::wstring& name) {
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  return std::wstring(base) + L"tallivant " + name;
+}
+
 RECT ClientRectOnScreen(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);

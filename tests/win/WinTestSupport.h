@@ -37,6 +37,11 @@ void PumpFor(std::chrono::milliseconds time);
 int Pixels(double twips);
 
 std::wstring WindowText(HWND hwnd);
+std::wstring CurrentDirectory();
+// Whether a push button shows as the window's default one.
+bool ShowsAsDefault(HWND button);
+// A path in the temporary folder for a test's own file or folder: "tallivant NAME".
+std::wstring TempPath(const std::wstring& name);
 RECT ClientRectOnScreen(HWND hwnd);
 
 // Keys posted into the message queue, as the keyboard would deliver them.
