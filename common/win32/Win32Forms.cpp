@@ -4,11 +4,13 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
 #include "assets/resource.h"
 #include "common/Error.h"
+#include "common/PictureScaling.h"
 #include "common/win32/Win32Platform.h"
 #include "common/win32/Win32Text.h"
 
@@ -43,41 +45,16 @@ SIZE BitmapSize(HBITMAP bitmap) {
   return {info.bmWidth, info.bmHeight};
 }
 
-// A picture as it ships: a detailed part, drawn at its own size from the top-left corner, and a
-// tile that repeats under it over the picture's whole extent. Most of the large pictures
-// repeats, and a tile is a few hundred bytes where the whole picture would be hundreds of KB.
+// A picture as the window draws it: a detailed part, drawn at its own size from the top-left
+// corner, and a tile that repeats under it over the picture's whole extent. At 96 DPI the pictures
+// are drawn as they ship: the large ones mostly repeat, so they ship as a part and a tile (the
+// main window's tile is under 2 KB where its whole picture would be 860 KB). At any other DPI the
+// whole picture is scaled once, into a part of its own with no tile.
 struct Picture {
   Gdi<HBITMAP> part;
   Gdi<HBRUSH> tile;
   SIZE size{};
 };
-
-Picture LoadPicture(HINSTANCE instance, PictureId id) {
-  struct Pieces {
-    int part, tile;
-    SIZE size;  // of the whole picture; without a tile, the part's own
-  };
-  Pieces pieces{};
-  switch (id) {
-    case PictureId::MenuBackground:
-      pieces = {IDB_MENU_BACKGROUND_LEFT, IDB_MENU_BACKGROUND_TILE, {MENU_BACKGROUND_WIDTH, MENU_BACKGROUND_HEIGHT}};
-      break;
-    case PictureId::Stripes:
-      pieces = {0, IDB_STRIPES_TILE, {STRIPES_WIDTH, STRIPES_HEIGHT}};
-      break;
-    case PictureId::Logo:
-      pieces = {IDB_LOGO, 0, {}};
-      break;
-    case PictureId::None:
-      break;
-  }
-  Picture picture;
-  picture.part.reset(LoadBitmapResource(instance, pieces.part));
-  if (const Gdi<HBITMAP> tile{LoadBitmapResource(instance, pieces.tile)})
-    picture.tile.reset(CreatePatternBrush(tile.get()));
-  picture.size = pieces.tile ? pieces.size : BitmapSize(picture.part.get());
-  return picture;
-}
 
 // Draws a picture from the top-left corner, never stretched; the rest shows the back colour.
 void PaintPicture(HDC dc, const RECT& area, const Picture* shown, COLORREF back) {
@@ -101,6 +78,72 @@ void PaintPicture(HDC dc, const RECT& area, const Picture* shown, COLORREF back)
   DeleteDC(source);
 }
 
+// A bitmap of 32-bit 0x00RRGGBB pixels, top row first, that the program reads and writes itself.
+struct PixelBitmap {
+  Gdi<HBITMAP> bitmap;
+  uint32_t* bits = nullptr;
+  std::span<uint32_t> Pixels(SIZE size) const { return {bits, static_cast<size_t>(size.cx) * size.cy}; }
+};
+
+PixelBitmap CreatePixelBitmap(SIZE size) {
+  BITMAPINFO format{};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  PixelBitmap out;
+  void* bits = nullptr;
+  out.bitmap.reset(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+  out.bits = out.bitmap ? static_cast<uint32_t*>(bits) : nullptr;
+  return out;
+}
+
+// The whole picture, composed from its pieces as the window would paint it at 96 DPI, then
+// scaled smoothly to the DPI. Composing first leaves no seam between the part and the tile.
+Picture ScaledPicture(const Picture& shipped, int dpi) {
+  const SIZE size = shipped.size, scaledSize{ScaledPixels(size.cx, dpi), ScaledPixels(size.cy, dpi)};
+  if (size.cx <= 0 || size.cy <= 0 || scaledSize.cx <= 0 || scaledSize.cy <= 0) return {};
+  const PixelBitmap whole = CreatePixelBitmap(size);
+  PixelBitmap scaled = CreatePixelBitmap(scaledSize);
+  if (!whole.bits || !scaled.bits) return {};
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, whole.bitmap.get());
+  PaintPicture(dc, RECT{0, 0, size.cx, size.cy}, &shipped, 0);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  GdiFlush();
+  ScalePixels(whole.Pixels(size), size.cx, size.cy, scaled.Pixels(scaledSize), scaledSize.cx, scaledSize.cy);
+  Picture picture;
+  picture.part = std::move(scaled.bitmap);
+  picture.size = scaledSize;
+  return picture;
+}
+
+Picture LoadPicture(HINSTANCE instance, PictureId id, int dpi) {
+  struct Pieces {
+    int part, tile;
+    SIZE size;  // of the whole picture; without a tile, the part's own
+  };
+  Pieces pieces{};
+  switch (id) {
+    case PictureId::MenuBackground:
+      pieces = {IDB_MENU_BACKGROUND_LEFT, IDB_MENU_BACKGROUND_TILE, {MENU_BACKGROUND_WIDTH, MENU_BACKGROUND_HEIGHT}};
+      break;
+    case PictureId::Stripes:
+      pieces = {0, IDB_STRIPES_TILE, {STRIPES_WIDTH, STRIPES_HEIGHT}};
+      break;
+    case PictureId::Logo:
+      pieces = {IDB_LOGO, 0, {}};
+      break;
+    case PictureId::None:
+      break;
+  }
+  Picture picture;
+  picture.part.reset(LoadBitmapResource(instance, pieces.part));
+  if (const Gdi<HBITMAP> tile{LoadBitmapResource(instance, pieces.tile)})
+    picture.tile.reset(CreatePatternBrush(tile.get()));
+  picture.size = pieces.tile ? pieces.size : BitmapSize(picture.part.get());
+  if (dpi == kDesignDpi || (!picture.part && !picture.tile)) return picture;
+  return ScaledPicture(picture, dpi);
+}
+
 // The picture box: a picture drawn at its own size; it takes the focus but draws no mark of it.
 struct PictureBoxData {
   const Picture* picture = nullptr;
@@ -119,6 +162,12 @@ LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       GetClientRect(hwnd, &area);
       if (data) PaintPicture(dc, area, data->picture, data->back);
       EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      RECT area;
+      GetClientRect(hwnd, &area);
+      if (data) PaintPicture(reinterpret_cast<HDC>(wParam), area, data->picture, data->back);
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -220,10 +269,10 @@ Win32FormPeer::Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& for
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   defaultFont_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
-  picture_ = LoadPicture(instance, design.picture);
+  picture_ = LoadPicture(instance, design.picture, dpi_);
   // Only a window with a picture box shows the logo; the main window has none.
   for (const ControlDesign& c : design.controls)
-    if (c.picture == PictureId::Logo && !logo_.part) logo_ = LoadPicture(instance, PictureId::Logo);
+    if (c.picture == PictureId::Logo && !logo_.part) logo_ = LoadPicture(instance, PictureId::Logo, dpi_);
 
   hwnd_ = CreateWindowExW(exStyle, kFormClass, Wide(form.Caption()).c_str(), style, ToPixels(design.left, dpi_),
                           ToPixels(design.top, dpi_), outer.right - outer.left, outer.bottom - outer.top, owner_,
