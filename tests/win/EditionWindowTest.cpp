@@ -347,6 +347,7 @@ TEST(EndToEnd, TheProgramReadsItsOwnRegistryViewStartsTheInstallerAndExits) {
     ASSERT_EQ(boxes.Texts().size(), boxesBefore + 1) << c.keys;
     EXPECT_EQ(boxes.Texts().back(), std::wstring(L"Preparing to setup \"Tallivant 2.0\" version ") + c.edition)
         << c.keys;
+    EXPECT_EQ(boxes.Looks().back(), L"[OK]") << c.keys;  // one OK button, no icon
     EXPECT_EQ(Marker(dist + L"\\" + c.notStarted), L"") << c.keys;
     EXPECT_TRUE(IsWindowVisible(menu)) << c.keys;
   }
