@@ -63,7 +63,7 @@ class OpenFileDialog {
   virtual ~OpenFileDialog() = default;
   struct Request {
     Text title;
-    // Pairs of description and pattern, as shown in the dialog's type list.
+    // The one entry of the dialog's type list: its description and its pattern.
     Text filterDescription;
     Text filterPattern;
     Text initialDir;

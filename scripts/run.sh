@@ -45,13 +45,19 @@ display=:$(head -n1 "$displayfile")
 export DISPLAY=$display
 wine explorer /desktop=Tallivant,1024x768 TallivantSetup.exe >/dev/null 2>&1 &
 program=$!
-# The window is up when the screen shows the program's artwork, not only the desktop's plain
-# colour; then let it finish painting.
+# The window is up when the virtual desktop holds an X window of its title (Wine makes one for
+# each top-level window) that shows the program's artwork, not only a blank frame; then let it
+# finish painting.
+title="Tallivant 2.0 Setup"
+window=""
 appeared=""
 for _ in $(seq 60); do
   sleep 0.5
-  colours=$(import -display "$display" -window root -format '%k' info: 2>/dev/null || echo 0)
-  if [ "${colours:-0}" -gt 64 ]; then appeared=yes; break; fi
+  window=$(xwininfo -display "$display" -name "$title" 2>/dev/null | awk '/Window id:/ { print $4 }' || true)
+  if [ -n "$window" ]; then
+    colours=$(import -display "$display" -window "$window" -format '%k' info: 2>/dev/null || echo 0)
+    if [ "${colours:-0}" -gt 64 ]; then appeared=yes; break; fi
+  fi
   kill -0 "$program" 2>/dev/null || break
 done
 if [ -z "$appeared" ]; then
@@ -59,5 +65,6 @@ if [ -z "$appeared" ]; then
   exit 1
 fi
 sleep 2
-import -display "$display" -window root "$shots/menu.png"
+# The window alone, its title bar and frame included.
+import -display "$display" -window "$window" "$shots/menu.png"
 echo "No display: the program ran on a virtual screen. Screenshot of its window: $shots/menu.png"

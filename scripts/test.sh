@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs all tests: the unit tests natively,
 # the Windows tests under Wine (headless), and the 32-bit release with its Windows tests under
-# WoW64, with qemu emulating the 32-bit code that this kernel cannot run (scripts/wow64.sh).
+# WoW64, its 32-bit code run by qemu (scripts/wow64.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"

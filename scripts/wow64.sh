@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the 32-bit release and its Windows tests under Wine on a kernel that cannot run 32-bit
-# code. Wine's 32-bit half runs under qemu's user-mode emulation, inside a private user and
-# mount namespace; nothing outside it changes, and wineserver stays the native 64-bit one.
+# Runs the 32-bit release and its Windows tests under Wine. Wine's 32-bit half runs under qemu's
+# user-mode emulation, inside a private user and mount namespace, whether or not the kernel could
+# run i386 programs itself: the namespace's binfmt_misc hands each of them to qemu-i386.
+# Nothing outside the namespace changes, and wineserver stays the native 64-bit one.
 #   wow64.sh test          the 32-bit stage of the tests: ctest of build/win32 in a WoW64 prefix
 #   wow64.sh run CMD...    any command in that namespace
 # The first run fetches qemu-i386 (from bookworm-backports' qemu-user: bookworm's own qemu is far

@@ -52,15 +52,18 @@ const FormDesign kMenuDesign{
 };
 
 Text InstructionText() {
-  const Text piece1 = u"We are confident it will help you in getting your estimates in on time and with complete accuracy.";
-  const Text piece2 = u"If you are not sure which version of Microsoft Access you currently have installed on your computer,";
-  const Text piece3 = u" click the \"Which version do I currently have installed\" button. ";
-  const Text piece4 =
+  const Text assurance =
+      u"We are confident it will help you in getting your estimates in on time and with complete accuracy.";
+  const Text ifUnsure =
+      u"If you are not sure which version of Microsoft Access you currently have installed on your computer, click "
+      u"the \"Which version do I currently have installed\" button. ";
+  const Text ifNoneOr97 =
       u"If you don't currently have any version of MS Access installed on your computer or are currently using MS "
       u"Access 97 click the \"Install version (97)\" button.";
-  const Text piece5 = u"If you have MS Access 2000 installed on your computer click the \"Install version (2000)\" button.";
+  const Text if2000 =
+      u"If you have MS Access 2000 installed on your computer click the \"Install version (2000)\" button.";
   const Text paragraphBreak{kCR, kCR};
-  return piece1 + paragraphBreak + piece2 + piece3 + paragraphBreak + piece4 + paragraphBreak + piece5;
+  return assurance + paragraphBreak + ifUnsure + paragraphBreak + ifNoneOr97 + paragraphBreak + if2000;
 }
 
 Text NoticeText(int year) {

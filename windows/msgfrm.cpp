@@ -69,8 +69,8 @@ msgfrm::msgfrm(FormRuntime& runtime, Platform& platform, Menu& menu)
 void msgfrm::OnLoad() { CentreOnScreen(*this, platform_.screen); }
 
 void msgfrm::Continue() {
-  // Before the dialog: it may move the current directory while the user browses, and the
-  // data files lie under the folder the program was started from.
+  // Read before the dialog opens: the data files lie under the folder the program was started
+  // from, whatever folder the user browses to.
   const Text startDirectory = platform_.files.CurrentDirectory();
   const Text noFileText = NoFileText();
 

@@ -31,7 +31,8 @@ struct FakeMessages : MessageBoxes {
 
 struct FakeFiles : FileSystem {
   Text currentDirectory = u"C:\\Setup";
-  bool currentDirectoryFails = false;
+  int failingReading = 0;  // which reading of the current directory fails, counted from 1; 0: none
+  int readings = 0;
   std::map<Text, std::string> files;  // path -> content
   std::set<Text> folders;
   // Failures by path, with the system's reason: FindFile of a path, ReplaceFileWithCopy onto a
@@ -42,7 +43,7 @@ struct FakeFiles : FileSystem {
   std::vector<Text> operations;
 
   Text CurrentDirectory() override {
-    if (currentDirectoryFails) throw Error(u"Device unavailable");
+    if (++readings == failingReading) throw Error(u"Device unavailable");
     return currentDirectory;
   }
   Text FindFile(const Text& path) override {

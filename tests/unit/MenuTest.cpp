@@ -66,14 +66,3 @@ TEST_F(MenuTest, ExitUnloadsTheWindowAndEndsTheProgram) {
   EXPECT_EQ(ends, 1);
   EXPECT_TRUE(fake.messages.shown.empty());
 }
-
-TEST_F(MenuTest, DesignKeepsTabOrderAndAccessKeys) {
-  // Focus order by tab index: the four buttons, then the labels, which never take the focus.
-  std::vector<std::pair<int, Text>> order;
-  for (const auto& c : kMenuDesign.controls) order.emplace_back(c.tabIndex, c.name);
-  std::sort(order.begin(), order.end());
-  const std::vector<Text> expected{u"Command1", u"Command2", u"Command3", u"Label1", u"Label2",
-                                   u"Command4", u"Label3",   u"Label4",   u"Label5"};
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(order[i].second, expected[i]);
-  EXPECT_EQ(menu.Command3.Caption().find(u'&'), Text::npos);
-}

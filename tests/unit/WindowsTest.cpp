@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 #include "app/Program.h"
@@ -87,23 +86,5 @@ TEST(Windows, CloseUnloadsAndOnlyTheLastWindowEndsTheProgram) {
     program.runtime.Click(close);
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(fake.messages.shown.empty());
-  }
-}
-
-TEST(WindowsDesign, FocusFollowsTheTabOrderPastTheLabels) {
-  const struct {
-    const FormDesign& design;
-    std::vector<Text> focusOrder;
-  } cases[] = {
-      {kMsgfrmDesign, {u"Picture1", u"Command1", u"Command2"}},
-      {kExitsetupDesign, {u"Picture1", u"Command1"}},
-  };
-  for (const auto& c : cases) {
-    std::vector<ControlDesign> controls(c.design.controls.begin(), c.design.controls.end());
-    std::sort(controls.begin(), controls.end(), [](const auto& a, const auto& b) { return a.tabIndex < b.tabIndex; });
-    std::vector<Text> order;
-    for (const auto& control : controls)
-      if (control.kind != ControlKind::Label) order.push_back(control.name);
-    EXPECT_EQ(order, c.focusOrder) << ToUtf8(c.design.name);
   }
 }

@@ -305,44 +305,43 @@ TEST_F(DataPlacement, CancelShowsTheInstructionsAndASecondPressPlacesTheFiles) {
   EXPECT_TRUE(boxes.Texts().empty());
 }
 
-TEST_F(DataPlacement, AMissingSourceIsNamedAndThePickIsOfferedAgain) {
+TEST_F(DataPlacement, AMissingSourceOrAFolderInItsPlaceIsNamedAndThePickIsOfferedAgain) {
   TestFolder distribution(TempPath(L"dist")), target(TempPath(L"target"));
   MakeDataFiles(distribution.Path());
+  // The checks go in the files' order: the missing file is named first, the folder on the next press.
   const std::wstring missing = TakeOut(distribution.Path(), L"Tallivant 2.0.mde");
+  const std::wstring folder = TakeOut(distribution.Path(), L"TavUserData.mdb");
+  CreateDirectoryW(folder.c_str(), nullptr);
   WriteAll(target / L"TavData.mdb", "installed data");
   InDirectory in(distribution.Path());
-  OpenDialogDriver dialog({Pick(target / L"TavData.mdb"), Confirm()});
+  OpenDialogDriver dialog({Pick(target / L"TavData.mdb"), Confirm(), Confirm()});
 
+  // Each refusal is told in a plain box and leaves the window as loaded and the installation
+  // untouched: not even the first file, which was there, is placed.
+  const auto expectRefused = [&](const std::vector<std::wstring>& messages) {
+    EXPECT_EQ(boxes.Texts(), messages);
+    EXPECT_EQ(boxes.Looks(), std::vector<std::wstring>(messages.size(), L"[OK]"));  // one OK button, no icon
+    EXPECT_EQ(State(), kAsLoaded);
+    EXPECT_EQ(ReadAll(target / L"TavData.mdb"), "installed data");
+    EXPECT_EQ(Names(target.Path()), std::set<std::wstring>{L"TavData.mdb"});
+  };
+  const std::wstring missingText = L"The data file was not found: " + missing;
   PressContinue();
-  EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{L"The data file was not found: " + missing});
-  EXPECT_EQ(State(), kAsLoaded);
-  // Not even the first file, which was there, has been touched.
-  EXPECT_EQ(ReadAll(target / L"TavData.mdb"), "installed data");
-  EXPECT_EQ(Names(target.Path()), std::set<std::wstring>{L"TavData.mdb"});
-
+  expectRefused({missingText});
   WriteAll(missing, Sample(L"Tallivant 2.0.mde"));
   PressContinue();
+  expectRefused({missingText, L"A folder stands where the data file should be: " + folder});
+
+  RemoveDirectoryW(folder.c_str());
+  WriteAll(folder, Sample(L"TavUserData.mdb"));
+  PressContinue();
   // The dialog opens on the file picked before, in its folder.
-  ASSERT_EQ(dialog.Visits().size(), 2u);
-  EXPECT_EQ(dialog.Visits()[1].folder, target.Path());
-  EXPECT_EQ(dialog.Visits()[1].fileName, L"TavData.mdb");
+  ASSERT_EQ(dialog.Visits().size(), 3u);
+  EXPECT_EQ(dialog.Visits()[2].folder, target.Path());
+  EXPECT_EQ(dialog.Visits()[2].fileName, L"TavData.mdb");
   EXPECT_EQ(State(), kCompletion);
   ExpectPlaced(target.Path());
-  EXPECT_EQ(boxes.Texts().size(), 1u);
-}
-
-TEST_F(DataPlacement, AFolderInPlaceOfADataFileIsNamedAsAFolder) {
-  TestFolder distribution(TempPath(L"dist")), target(TempPath(L"target"));
-  MakeDataFiles(distribution.Path());
-  const std::wstring source = TakeOut(distribution.Path(), L"TavUserData.mdb");
-  CreateDirectoryW(source.c_str(), nullptr);
-  InDirectory in(distribution.Path());
-  OpenDialogDriver dialog({Pick(target / L"TavData.mdb")});
-
-  PressContinue();
-  EXPECT_EQ(boxes.Texts(), std::vector<std::wstring>{L"A folder stands where the data file should be: " + source});
-  EXPECT_EQ(State(), kAsLoaded);
-  EXPECT_TRUE(Names(target.Path()).empty());
+  EXPECT_EQ(boxes.Texts().size(), 2u);
 }
 
 namespace {

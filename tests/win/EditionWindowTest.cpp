@@ -191,11 +191,12 @@ TEST_F(InstallTest, DetectionAnnouncesTheEditionThenRunsItsInstallStep) {
   const struct {
     std::initializer_list<const wchar_t*> office9, office8;
     const wchar_t* edition;
+    bool byAccessKey;  // Alt+W, the access key of "&Which version do I currently have installed"; else a click
   } cases[] = {
-      {{}, {}, L"97"},
-      {{L"4.0"}, {L"3.5"}, L"2000"},
-      {{}, {L"3.5"}, L"97"},
-      {{}, {L"4.0"}, L"2000"},
+      {{}, {}, L"97", false},
+      {{L"4.0"}, {L"3.5"}, L"2000", true},
+      {{}, {L"3.5"}, L"97", true},
+      {{}, {L"4.0"}, L"2000", false},
   };
   size_t expectedBoxes = 0;
   for (const auto& c : cases) {
@@ -206,7 +207,10 @@ TEST_F(InstallTest, DetectionAnnouncesTheEditionThenRunsItsInstallStep) {
     const std::wstring folder = dist + L"\\v" + c.edition;
     DeleteFileW((folder + L"\\installer-ran.txt").c_str());
 
-    Press(menu.Command1);
+    if (c.byAccessKey)
+      PostAltKey(FormWindow(menu), L'w');
+    else
+      Press(menu.Command1);
     ++expectedBoxes;
     ASSERT_TRUE(PumpUntil([&] { return boxes.Texts().size() == expectedBoxes; }));
     EXPECT_EQ(boxes.Texts().back(), std::wstring(L"Preparing to setup \"Tallivant 2.0\" version ") + c.edition);
@@ -347,6 +351,7 @@ TEST(EndToEnd, TheProgramReadsItsOwnRegistryViewStartsTheInstallerAndExits) {
     ASSERT_EQ(boxes.Texts().size(), boxesBefore + 1) << c.keys;
     EXPECT_EQ(boxes.Texts().back(), std::wstring(L"Preparing to setup \"Tallivant 2.0\" version ") + c.edition)
         << c.keys;
+    EXPECT_EQ(boxes.Looks().back(), L"[OK]") << c.keys;  // one OK button, no icon
     EXPECT_EQ(Marker(dist + L"\\" + c.notStarted), L"") << c.keys;
     EXPECT_TRUE(IsWindowVisible(menu)) << c.keys;
   }

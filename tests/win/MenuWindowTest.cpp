@@ -138,6 +138,7 @@ TEST(MenuKeys, EnterPressesTheFocusedButtonWhichShowsAsTheDefaultAndEscPressesNo
     } else {
       ASSERT_TRUE(PumpUntil([&] { return !boxes.Texts().empty(); }));
       EXPECT_EQ(boxes.Texts()[0].substr(0, c.message.size()), c.message);
+      EXPECT_EQ(boxes.Looks()[0], L"[OK]");  // one OK button, no icon
       EXPECT_FALSE(real.quit);
     }
   }

@@ -79,6 +79,31 @@ std::vector<std::wstring> MessageBoxWatcher::Texts() {
   return copy;
 }
 
+std::vector<std::wstring> MessageBoxWatcher::Looks() {
+  EnterCriticalSection(&lock_);
+  auto copy = looks_;
+  LeaveCriticalSection(&lock_);
+  return copy;
+}
+
+namespace {
+
+// A box's visible buttons and whether any of its statics holds an icon. A box without an icon
+// still has the icon's static, empty.
+std::wstring LooksOf(HWND box) {
+  std::wstring buttons;
+  bool icon = false;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[16];
+    GetClassNameW(child, className, 16);
+    if (_wcsicmp(className, L"Button") == 0 && IsWindowVisible(child)) buttons += L"[" + WindowText(child) + L"]";
+    if (_wcsicmp(className, L"Static") == 0 && SendMessageW(child, STM_GETICON, 0, 0)) icon = true;
+  }
+  return icon ? buttons + L" icon" : buttons;
+}
+
+}  // namespace
+
 DWORD WINAPI MessageBoxWatcher::Run(void* param) {
   auto* self = static_cast<MessageBoxWatcher*>(param);
   while (WaitForSingleObject(self->stop_, 20) == WAIT_TIMEOUT) {
@@ -86,8 +111,10 @@ DWORD WINAPI MessageBoxWatcher::Run(void* param) {
     if (!box || !IsWindowVisible(box)) continue;
     // The prompt is the static with id 0xFFFF.
     const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
+    const std::wstring looks = LooksOf(box);
     EnterCriticalSection(&self->lock_);
     self->texts_.push_back(text);
+    self->looks_.push_back(looks);
     LeaveCriticalSection(&self->lock_);
     SendMessageW(box, WM_COMMAND, IDOK, 0);
     while (IsWindow(box) && WaitForSingleObject(self->stop_, 10) == WAIT_TIMEOUT) {

@@ -49,12 +49,16 @@ void PostAltKey(HWND target, wchar_t letter);
 void PostKey(HWND target, UINT virtualKey);
 
 // Closes the message boxes titled "Tallivant 2.0" that appear while it lives, pressing OK on
-// each, and keeps their texts.
+// each, and keeps their texts and looks. A box of another title is never found, so a test that
+// waits for it fails.
 class MessageBoxWatcher {
  public:
   MessageBoxWatcher();
   ~MessageBoxWatcher();
   std::vector<std::wstring> Texts();
+  // Each box's buttons by their captions, and " icon" where it shows one: "[OK]" for a box with
+  // one OK button and no icon.
+  std::vector<std::wstring> Looks();
 
  private:
   static DWORD WINAPI Run(void* self);
@@ -62,4 +66,5 @@ class MessageBoxWatcher {
   HANDLE stop_ = nullptr;
   CRITICAL_SECTION lock_;
   std::vector<std::wstring> texts_;
+  std::vector<std::wstring> looks_;
 };
