@@ -85,7 +85,7 @@ if(TALLIVANT_TESTS)
   add_windows_test(picture_tests tests/win/PictureTest.cpp tests/win/WinTestSupport.cpp)
   add_dependencies(picture_tests full_pictures)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    add_test(NAME data_placement_screenshots COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots.sh $<TARGET_FILE:data_placement_tests> ${CMAKE_BINARY_DIR}/screenshots)
+    add_test(NAME window_screenshots COMMAND ${CMAKE_SOURCE_DIR}/scripts/screenshots.sh $<TARGET_FILE:data_placement_tests> ${CMAKE_BINARY_DIR}/screenshots)
   endif()
 
   # The 32-bit build's tests run in a WoW64 prefix (scripts/wow64.sh), as on 64-bit Windows. There a

@@ -27,6 +27,8 @@ reg() { wine reg "$@" /f >/dev/null 2>&1; }
 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans'
 if [ "$mode" = headless ]; then
   reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null
+  # 96 DPI, unless a test sets another for the processes it starts (and puts it back).
+  reg delete 'HKCU\Control Panel\Desktop' /v LogPixels || true
 else
   reg delete 'HKCU\Software\Wine\Drivers' /v Graphics || true
 fi

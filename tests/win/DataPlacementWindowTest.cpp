@@ -761,9 +761,26 @@ struct DrawnWindow {
 // Pictures of the windows for people to look at, and what only a drawn window shows. Headless,
 // windows are drawn nowhere: scripts/screenshots.sh runs these tests on a virtual screen, in the
 // folder where the pictures go.
+// The pictures' names end in the DPI they were drawn at: menu-144.bmp. The checks of what only a
+// drawn window shows hold the stripes and the logo at their own pixel size, so they run at 96
+// DPI; the pictures' scaling is checked at every DPI by the picture tests.
+std::wstring PictureName(const std::wstring& folder, const std::wstring& window) {
+  return Join(folder, window + L"-" + std::to_wstring(ScreenDpi()));
+}
+
+TEST(Screenshots, MainWindow) {
+  if (!GetEnvironmentVariableW(L"TALLIVANT_SCREENSHOTS", nullptr, 0))
+    GTEST_SKIP() << "windows are drawn only on the virtual screen of scripts/screenshots.sh";
+  RealProgram real;
+  real.program.Start();
+  ASSERT_TRUE(FormWindow(real.program.menu));
+  DrawnWindow(FormWindow(real.program.menu)).Save(PictureName(CurrentDirectory(), L"menu"));
+}
+
 TEST(Screenshots, DataPlacementWindowInItsThreeStatesAndTheCompletionWindow) {
   if (!GetEnvironmentVariableW(L"TALLIVANT_SCREENSHOTS", nullptr, 0))
     GTEST_SKIP() << "windows are drawn only on the virtual screen of scripts/screenshots.sh";
+  const bool checked = ScreenDpi() == 96;
   const std::wstring pictures = CurrentDirectory();
   TestFolder distribution(TempPath(L"dist")), target(TempPath(L"target"));
   MakeDataFiles(distribution.Path());
@@ -776,35 +793,40 @@ TEST(Screenshots, DataPlacementWindowInItsThreeStatesAndTheCompletionWindow) {
 
   {
     const DrawnWindow loaded(window);
-    loaded.Save(Join(pictures, L"msgfrm-as-loaded"));
-    // Between the logo and the labels nothing covers the background: drawn at its own size
-    // from the top-left corner.
-    for (int y = 0; y < Pixels(1290); ++y) EXPECT_EQ(loaded.At(Pixels(1230), y), StripeAt(y)) << y;
-    loaded.ExpectLogo(ControlWindow(form.Picture1));
-    loaded.ExpectStripesBehind(ControlWindow(form.msglbl));
+    loaded.Save(PictureName(pictures, L"msgfrm-as-loaded"));
+    if (checked) {
+      // Between the logo and the labels nothing covers the background: drawn at its own size
+      // from the top-left corner.
+      for (int y = 0; y < Pixels(1290); ++y) EXPECT_EQ(loaded.At(Pixels(1230), y), StripeAt(y)) << y;
+      loaded.ExpectLogo(ControlWindow(form.Picture1));
+      loaded.ExpectStripesBehind(ControlWindow(form.msglbl));
+    }
   }
   {
     OpenDialogDriver dialog({Cancel()});
     SendMessageW(ControlWindow(form.Command1), BM_CLICK, 0, 0);
     const DrawnWindow noFile(window);
-    noFile.Save(Join(pictures, L"msgfrm-no-file"));
-    noFile.ExpectStripesBehind(ControlWindow(form.msglbl));
+    noFile.Save(PictureName(pictures, L"msgfrm-no-file"));
+    if (checked) noFile.ExpectStripesBehind(ControlWindow(form.msglbl));
   }
   {
     OpenDialogDriver dialog({Pick(target / L"TavData.mdb")});
     SendMessageW(ControlWindow(form.Command1), BM_CLICK, 0, 0);
     ASSERT_EQ(WindowText(window), L"Setup Complete");
     const DrawnWindow complete(window);
-    complete.Save(Join(pictures, L"msgfrm-complete"));
-    complete.ExpectStripesBehind(ControlWindow(form.Label1));
-    complete.ExpectStripesBehind(ControlWindow(form.Label2));
+    complete.Save(PictureName(pictures, L"msgfrm-complete"));
+    if (checked) {
+      complete.ExpectStripesBehind(ControlWindow(form.Label1));
+      complete.ExpectStripesBehind(ControlWindow(form.Label2));
+    }
   }
 
   exitsetup& done = real.program.exitsetup;
   real.program.runtime.Show(done);
   ASSERT_TRUE(FormWindow(done));
   const DrawnWindow completion(FormWindow(done));
-  completion.Save(Join(pictures, L"exitsetup"));
+  completion.Save(PictureName(pictures, L"exitsetup"));
+  if (!checked) return;
   completion.ExpectLogo(ControlWindow(done.Picture1));
   completion.ExpectStripesBehind(ControlWindow(done.Label1));
   completion.ExpectStripesBehind(ControlWindow(done.Label2));
