@@ -96,7 +96,8 @@ PixelBitmap CreatePixelBitmap(SIZE size) {
 }
 
 // The whole picture, composed from its pieces as the window would paint it at 96 DPI, then
-// scaled smoothly to the DPI. Composing first leaves no seam between the part and the tile.
+// scaled smoothly to the DPI. Composing first leaves no seam between the part and the tile. No
+// picture stays none.
 Picture ScaledPicture(const Picture& shipped, int dpi) {
   const SIZE size = shipped.size, scaledSize{ScaledPixels(size.cx, dpi), ScaledPixels(size.cy, dpi)};
   if (size.cx <= 0 || size.cy <= 0 || scaledSize.cx <= 0 || scaledSize.cy <= 0) return {};
@@ -140,8 +141,7 @@ Picture LoadPicture(HINSTANCE instance, PictureId id, int dpi) {
   if (const Gdi<HBITMAP> tile{LoadBitmapResource(instance, pieces.tile)})
     picture.tile.reset(CreatePatternBrush(tile.get()));
   picture.size = pieces.tile ? pieces.size : BitmapSize(picture.part.get());
-  if (dpi == kDesignDpi || (!picture.part && !picture.tile)) return picture;
-  return ScaledPicture(picture, dpi);
+  return dpi == kDesignDpi ? std::move(picture) : ScaledPicture(picture, dpi);
 }
 
 // The picture box: a picture drawn at its own size; it takes the focus but draws no mark of it.
