@@ -7,8 +7,8 @@
 namespace {
 
 // Weights in 256ths. Red and blue then add up together in one 32-bit number, each in a half of
-// its own that the sums never overflow, and green beside them: three times quicker than one
-// channel at a time, and a 256th is finer than the eye tells apart in a picture.
+// its own that the sums never overflow, and green beside them: quicker than one channel at a
+// time, and a 256th is finer than the eye tells apart in a picture.
 constexpr int kWeightBits = 8;
 constexpr int kOne = 1 << kWeightBits;
 constexpr uint32_t kRedBlue = 0x00FF00FF, kGreen = 0x0000FF00;
@@ -96,6 +96,10 @@ int ScaledPixels(int pixels, int dpi) {
 void ScalePixels(std::span<const uint32_t> source, int sourceWidth, int sourceHeight, std::span<uint32_t> target,
                  int targetWidth, int targetHeight) {
   if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0) return;
+  // Spans shorter than their sizes say would be read or written past their ends.
+  if (source.size() / static_cast<size_t>(sourceHeight) < static_cast<size_t>(sourceWidth) ||
+      target.size() / static_cast<size_t>(targetHeight) < static_cast<size_t>(targetWidth))
+    return;
   const Taps columns = MakeTaps(sourceWidth, targetWidth), down = MakeTaps(sourceHeight, targetHeight);
 
   // Each source row is scaled across once, when the first target row needs it, into a ring that

@@ -13,6 +13,7 @@ int ScaledPixels(int pixels, int dpi);
 // Resamples a picture of 0x00RRGGBB pixels, top row first, to another size. Each channel of a
 // new pixel is a weighted mean of the source pixels around its centre (linear interpolation when
 // enlarging, a correspondingly wider mean when shrinking), so the result is smooth and its edges
-// keep the picture's own colours. target holds targetWidth * targetHeight pixels.
+// keep the picture's own colours. Does nothing where source holds fewer than sourceWidth *
+// sourceHeight pixels or target fewer than targetWidth * targetHeight.
 void ScalePixels(std::span<const uint32_t> source, int sourceWidth, int sourceHeight, std::span<uint32_t> target,
                  int targetWidth, int targetHeight);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "common/PictureScaling.h"
@@ -83,4 +84,25 @@ TEST(ScalePixels, EnlargesASharpEdgeSmoothlyAndLeavesBothSidesTheirColours) {
     }
   }
   EXPECT_EQ(between, 3 * 2);  // two columns of grey where a hard edge would leave none
+}
+
+TEST(ScalePixels, RoundsEachChannelToTheNearestLevel) {
+  // Doubled, the inner pixels take a quarter and three quarters of their neighbours: 255 / 4 is
+  // 63.75, so 64, and 3 * 255 / 4 is 191.25, so 191.
+  const Picture edge{2, 1, {0x000000, 0xFFFFFF}};
+  EXPECT_EQ(Scaled(edge, 4, 1).pixels, (std::vector<uint32_t>{0x000000, 0x404040, 0xBFBFBF, 0xFFFFFF}));
+}
+
+TEST(ScalePixels, DoesNothingWithSpansShorterThanTheirSizes) {
+  const Picture plain{4, 4, std::vector<uint32_t>(16, 0x3080C0)};
+  const struct {
+    const char* what;
+    size_t source, target;  // pixels that the spans hold, of 16 each
+  } cases[] = {{"short source", 15, 16}, {"short target", 16, 15}, {"empty target", 16, 0}};
+  for (const auto& c : cases) {
+    // The target span is the front of a larger buffer: nothing in it, nor past it, may change.
+    std::vector<uint32_t> buffer(20, 0xDEADBE);
+    ScalePixels(std::span(plain.pixels).first(c.source), 4, 4, std::span(buffer).first(c.target), 4, 4);
+    EXPECT_EQ(buffer, std::vector<uint32_t>(20, 0xDEADBE)) << c.what;
+  }
 }
