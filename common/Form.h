@@ -40,7 +40,7 @@ struct ControlDesign {
   std::optional<DesignColour> foreColour = {};
   bool visible = true;
   PictureId picture = PictureId::None;
-  // A picture box that takes its picture's size, at any DPI: the picture's own at 96, scaled with it above.
+  // A picture box that takes its picture's size, at any DPI: the picture's own at 96, scaled with it at any other.
   bool autoSize = false;
 };
 

@@ -11,11 +11,7 @@ struct WindowsTest : testing::Test {
   FakePlatform fake;
   FakeWindowFactory factory;
   Program program{fake.platform, &factory};
-  int ends = 0;
-  WindowsTest() {
-    program.runtime.onEnd = [this] { ++ends; };
-    program.Start();
-  }
+  WindowsTest() { program.Start(); }
 };
 
 // The close button of each of the two windows.
