@@ -11,6 +11,7 @@ import os
 import re
 import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -133,24 +134,113 @@ def check_stripes(px):
             expect(got == want, f"{name}: pixel ({x},{y}) is {got}, want {want}")
 
 
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+
+def icon_dib(data, off, size, n, name):
+    """A plain icon image: n x n 24-bit XOR rows, bottom-up, over a fully opaque AND mask.
+    Returns its pixels as top-down RGB bytes."""
+    w, h, _, pix = parse_dib(data, off, name)
+    expect((w, h) == (n, 2 * n), f"{name}: image header {w}x{h}, want {n}x{2 * n} (XOR over AND)")
+    stride, mask_stride = (n * 3 + 3) // 4 * 4, (n + 31) // 32 * 4
+    want = 40 + (stride + mask_stride) * n
+    expect(size == want, f"{name}: image is {size} bytes, want {want}")
+    expect(not any(data[pix + stride * n:off + size]), f"{name}: AND mask not fully opaque")
+    rgb = bytearray()
+    for y in range(n - 1, -1, -1):
+        row = data[pix + y * stride:pix + y * stride + n * 3]
+        bgr = bytearray(n * 3)
+        bgr[0::3], bgr[1::3], bgr[2::3] = row[2::3], row[1::3], row[0::3]
+        rgb += bgr
+    return bytes(rgb)
+
+
+def icon_png(data, n, name):
+    """An n x n 8-bit RGB PNG image. Returns its pixels as top-down RGB bytes."""
+    expect(data[:8] == b"\x89PNG\r\n\x1a\n", f"{name}: missing PNG signature")
+    chunks, pos = {}, 8
+    while pos + 12 <= len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        expect(pos + 12 + length <= len(data), f"{name}: truncated {kind!r} chunk")
+        body = data[pos + 8:pos + 8 + length]
+        crc, = struct.unpack_from(">I", data, pos + 8 + length)
+        expect(crc == zlib.crc32(kind + body), f"{name}: bad CRC in {kind!r} chunk")
+        chunks[kind] = chunks.get(kind, b"") + body
+        pos += 12 + length
+        if kind == b"IEND":
+            break
+    expect(pos == len(data) and b"IEND" in chunks, f"{name}: PNG does not end with IEND at its end")
+    ihdr = chunks.get(b"IHDR", b"")
+    expect(len(ihdr) == 13 and data[12:16] == b"IHDR", f"{name}: PNG does not start with IHDR")
+    w, h, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", ihdr)
+    expect((w, h) == (n, n), f"{name}: PNG is {w}x{h}, want {n}x{n}")
+    expect((depth, color, interlace) == (8, 2, 0),
+           f"{name}: PNG depth {depth} colour type {color} interlace {interlace}, want 8-bit RGB, not interlaced")
+    try:
+        raw = zlib.decompress(chunks.get(b"IDAT", b""))
+    except zlib.error as e:
+        raise Fault(f"{name}: PNG image data does not inflate: {e}")
+    stride = n * 3
+    expect(len(raw) == n * (1 + stride), f"{name}: PNG inflates to {len(raw)} bytes, want {n * (1 + stride)}")
+    out, prev = bytearray(), bytearray(stride)
+    for y in range(n):
+        kind, line = raw[y * (1 + stride)], raw[y * (1 + stride) + 1:(y + 1) * (1 + stride)]
+        expect(kind <= 4, f"{name}: PNG row {y} has filter type {kind}")
+        row = bytearray(stride)
+        for i in range(stride):
+            a = row[i - 3] if i >= 3 else 0
+            b = prev[i]
+            c = prev[i - 3] if i >= 3 else 0
+            if kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else b if pb <= pc else c
+            else:
+                pred = (0, a, b, (a + b) // 2)[kind]
+            row[i] = (line[i] + pred) & 255
+        out += row
+        prev = row
+    return bytes(out)
+
+
 def check_icon():
+    """The icon file holds every size Windows asks for, each as it loads without an image
+    decoder (a DIB) up to 64 px and as PNG at 256, each the icon as make_assets.py draws it."""
     name = "tallivant.ico"
     data = open(os.path.join(HERE, name), "rb").read()
-    expect(len(data) >= 22, f"{name}: truncated")
+    expect(len(data) >= 6, f"{name}: truncated")
     reserved, kind, count = struct.unpack_from("<HHH", data, 0)
-    expect((reserved, kind, count) == (0, 1, 1),
-           f"{name}: ICONDIR is {(reserved, kind, count)}, want (0, 1, 1)")
-    w, h, colors, _, planes, bits, size, off = struct.unpack_from("<BBBBHHII", data, 6)
-    expect((w, h, colors, planes, bits) == (32, 32, 0, 1, 24),
-           f"{name}: entry says {w}x{h} colours={colors} planes={planes} bits={bits}")
-    expect(off == 22 and off + size == len(data),
-           f"{name}: image at {off}+{size} does not match file size {len(data)}")
-    dw, dh, _, pix = parse_dib(data, off, name)
-    expect((dw, dh) == (32, 64), f"{name}: image header {dw}x{dh}, want 32x64")
-    xor_len, and_len = 32 * 32 * 3, 32 * 4
-    expect(size == 40 + xor_len + and_len,
-           f"{name}: image is {size} bytes, want {40 + xor_len + and_len}")
-    expect(not any(data[pix + xor_len:]), f"{name}: AND mask not fully opaque")
+    expect((reserved, kind) == (0, 1), f"{name}: ICONDIR starts {(reserved, kind)}, want (0, 1)")
+    table_end = 6 + 16 * count
+    expect(len(data) >= table_end, f"{name}: directory of {count} entries is truncated")
+    entries = [struct.unpack_from("<BBBBHHII", data, 6 + 16 * i) for i in range(count)]
+    # A width or height byte of 0 means 256.
+    sizes = [(w or 256, h or 256) for w, h, *_ in entries]
+    for w, h in sizes:
+        expect(w == h, f"{name}: a {w}x{h} image is not square")
+    expect(tuple(w for w, _ in sizes) == ICON_SIZES,
+           f"{name}: sizes {[w for w, _ in sizes]}, want {list(ICON_SIZES)} in this order")
+    spans = []
+    for (n, _), (_, _, colors, _, planes, bits, size, off) in zip(sizes, entries):
+        what = f"{name} {n}px"
+        expect((colors, planes, bits) == (0, 1, 24),
+               f"{what}: entry says colours={colors} planes={planes} bits={bits}, want 0, 1, 24")
+        expect(table_end <= off and off + size <= len(data),
+               f"{what}: image at {off}+{size} lies outside {table_end}..{len(data)}")
+        spans.append((off, off + size, n))
+    spans.sort()
+    for (_, end, a), (start, _, b) in zip(spans, spans[1:]):
+        expect(end <= start, f"{name}: the {a}px and {b}px images overlap")
+    for (n, _), (*_, size, off) in zip(sizes, entries):
+        what = f"{name} {n}px"
+        if n <= 64:
+            px = icon_dib(data, off, size, n, what)
+        else:
+            px = icon_png(data[off:off + size], n, what)
+        want = bytes(make_assets.icon(n).px)
+        if px != want:
+            i = next(i for i in range(len(px)) if px[i] != want[i]) // 3
+            raise Fault(f"{what}: pixel ({i % n},{i // n}) is not as make_assets.py draws it")
 
 
 def main():
@@ -163,7 +253,8 @@ def main():
     except (Fault, OSError) as e:
         print(f"asset check failed: {e}", file=sys.stderr)
         return 1
-    print("assets OK: the menu background and the stripes as painted from their pieces, logo.bmp, tallivant.ico")
+    print("assets OK: the menu background and the stripes as painted from their pieces, logo.bmp, "
+          f"tallivant.ico at {', '.join(map(str, ICON_SIZES))} px")
     return 0
 
 

@@ -4,6 +4,9 @@
 Everything is procedural and free of randomness or timestamps, so running the
 script again reproduces the checked-in files byte for byte.
 
+The icon holds every size Windows asks for at the usual display scalings, each
+drawn at its own size so that thin lines stay sharp, rather than stretched.
+
 The two large pictures mostly repeat, so they ship in pieces: the menu
 background's detailed left part plus a tile, the stripes as a tile alone. The
 window paints the tile with a pattern brush (origin at the client area's
@@ -14,6 +17,7 @@ to DIR, for the checks that the pieces paint them pixel for pixel.
 import os
 import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -111,13 +115,69 @@ def bmp_bytes(cv):
     return struct.pack("<2sIHHI", b"BM", 14 + len(body), 0, 0, 14 + 40) + body
 
 
-def ico_bytes(cv):
-    # Icon images store XOR and AND bitmaps stacked, hence the doubled height.
+def png_bytes(cv):
+    """8-bit RGB PNG in whichever filtering compresses smallest.
+
+    The candidates are the usual per-row choice (smallest sum of residues) and
+    each filter on every row: on flat artwork the residue sum is a poor guide,
+    and Up alone often wins.
+    """
+    def paeth(a, b, c):
+        p = a + b - c
+        pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+        return a if pa <= pb and pa <= pc else b if pb <= pc else c
+
+    stride = cv.w * 3
+    prev = bytes(stride)
+    filtered = []       # per row, its five filterings, each led by its filter type
+    for y in range(cv.h):
+        row = bytes(cv.px[y * stride:(y + 1) * stride])
+        left = bytes(3) + row[:-3]
+        preds = (
+            bytes(stride),
+            left,
+            prev,
+            bytes((a + b) >> 1 for a, b in zip(left, prev)),
+            bytes(map(paeth, left, prev, bytes(3) + prev[:-3])),
+        )
+        filtered.append([bytes([kind]) + bytes((x - p) & 255 for x, p in zip(row, pred))
+                         for kind, pred in enumerate(preds)])
+        prev = row
+
+    def cost(line):
+        return sum(v if v < 128 else 256 - v for v in line[1:])
+
+    choices = [[min(f, key=cost) for f in filtered]]
+    choices += [[f[kind] for f in filtered] for kind in range(5)]
+    idat = min((zlib.compress(b"".join(rows), 9) for rows in choices), key=len)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", cv.w, cv.h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", idat)
+            + chunk(b"IEND", b""))
+
+
+def icon_image(cv):
+    """One icon image: a DIB up to 64 px, a PNG above (256 px, as Vista and later read)."""
+    if cv.w > 64:
+        return png_bytes(cv)
+    # XOR and AND bitmaps are stacked, hence the doubled height.
     mask = bytes(((cv.w + 31) // 32 * 4) * cv.h)   # all zero: fully opaque
-    image = dib(cv, 2 * cv.h, mask)
-    return (struct.pack("<HHH", 0, 1, 1)
-            + struct.pack("<BBBBHHII", cv.w, cv.h, 0, 0, 1, 24, len(image), 22)
-            + image)
+    return dib(cv, 2 * cv.h, mask)
+
+
+def ico_bytes(images):
+    """Icon file of (canvas, image bytes) pairs, in the order given."""
+    head = struct.pack("<HHH", 0, 1, len(images))
+    off = len(head) + 16 * len(images)
+    for cv, data in images:
+        # A width or height byte of 0 means 256.
+        head += struct.pack("<BBBBHHII", cv.w & 255, cv.h & 255, 0, 0, 1, 24, len(data), off)
+        off += len(data)
+    return head + b"".join(data for _, data in images)
 
 
 def mix(c0, c1, t):
@@ -135,13 +195,24 @@ def blueprint(cv, x0, y0, x1, y1, step=10, major=5):
         cv.rect(x0, y, x1, y + 1, WHITE, 0.16 if i % major == 0 else 0.07)
 
 
-def building(cv, ox, oy, s, w=1.0, detail=True):
-    """Two-storey gabled elevation; (ox, oy) is the ground at its left wall."""
-    def P(u, v):
-        return (ox + u * s, oy - v * s)
+def building(cv, ox, oy, s, w=1.0, detail=True, snap=False):
+    """Two-storey gabled elevation; (ox, oy) is the ground at its left wall.
 
-    def box(u0, v0, u1, v1, fill=None, fa=0.0):
-        pts = [P(u0, v0), P(u1, v0), P(u1, v1), P(u0, v1)]
+    snap puts every corner on a pixel centre, for 1 px strokes: off the grid
+    they smear over two grey rows. A snapped door keeps at least an amber
+    opening a pixel wide and two tall, however small the drawing.
+    """
+    def P(u, v):
+        x, y = ox + u * s, oy - v * s
+        return (round(x), round(y)) if snap else (x, y)
+
+    def box(u0, v0, u1, v1, fill=None, fa=0.0, opening=False):
+        (x0, y0), (x1, y1) = P(u0, v0), P(u1, v1)
+        if snap and opening:
+            if x1 - x0 < 2:
+                x0, x1 = x0 - 1, x1 + 1
+            y1 = min(y1, y0 - 3)
+        pts = [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
         if fill:
             cv.polygon(pts, fill, fa)
         cv.outline(pts, INK, w)
@@ -158,7 +229,7 @@ def building(cv, ox, oy, s, w=1.0, detail=True):
         for p, q in zip(stack, stack[1:]):
             cv.line(*p, *q, INK, w)
     cv.outline(roof, INK, w)
-    box(62, 0, 88, 46, AMBER, 0.85)                            # door
+    box(62, 0, 88, 46, AMBER, 0.85, opening=True)              # door
     if not detail:
         return
     cv.line(*P(64, 50), *P(86, 50), INK, w)                    # door canopy
@@ -177,6 +248,8 @@ def window(cv, P, u, v, w):
     pts = [P(u, v), P(u + 24, v), P(u + 24, v + 30), P(u, v + 30)]
     cv.polygon(pts, (150, 200, 245), 0.35)
     cv.outline(pts, INK, w)
+    if pts[1][0] - pts[0][0] < 5:
+        return      # too small for glazing bars: they would only grey the pane
     cv.line(*P(u + 12, v), *P(u + 12, v + 30), INK, w * 0.7, 0.8)
     cv.line(*P(u, v + 15), *P(u + 24, v + 15), INK, w * 0.7, 0.8)
 
@@ -278,12 +351,52 @@ def logo():
     return cv
 
 
-def icon():
-    cv = Canvas(32, 32, (232, 240, 250))
-    blueprint(cv, 2, 2, 30, 30, step=7, major=100)
-    cv.line(4, 26, 27, 26, INK, 1.4)
-    building(cv, 7.5, 26, 0.12, 2.0, detail=False)
-    cv.outline([(1, 1), (30, 1), (30, 30), (1, 30)], NAVY)
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+# Per size: light edge and navy frame (px), ground line and building stroke
+# widths (px), how finely each of the grid's four cells is ruled, and whether
+# the building shows its windows and chimney. Strokes thin relative to the
+# drawing as it grows, or the details would drown in them.
+ICON_STYLE = {
+    16: (1, 1, 1, 1, 1, False),
+    20: (1, 1, 1, 1, 1, False),
+    24: (1, 1, 1, 1, 1, False),
+    32: (1, 1, 1.4, 2, 1, False),
+    40: (1, 1, 1.4, 2, 1, False),
+    48: (1, 1, 2, 2, 1, True),
+    64: (2, 2, 2, 2, 2, True),
+    256: (8, 8, 6, 6, 4, True),
+}
+
+
+def snap(x, w):
+    """Nearest centre of a w px stroke that covers whole pixels."""
+    o = (round(w) - 1) / 2 % 1
+    return round(x - o) + o
+
+
+def icon(n):
+    """The icon drawn at n px: the 32 px design scaled by n/32, snapped to the pixel grid."""
+    edge, frame, ground, stroke, sub, detail = ICON_STYLE[n]
+    f = n / 32
+    cv = Canvas(n, n, (232, 240, 250))
+    a = edge + frame
+    cells = 4 * sub
+    blueprint(cv, a, a, n - a, n - a, step=(n - 2 * a) // cells, major=sub if sub > 1 else 100)
+
+    def at(x):      # a pixel centre of the 32 px design, at n px
+        return (x + 0.5) * f - 0.5
+
+    gy = snap(at(26), ground)
+    # At least a pixel of blueprint either side, or the ground runs into the frame.
+    cv.line(max(round(at(4)), a + 1), gy, min(round(at(27)), n - a - 2), gy, INK, ground)
+    # Walls an even span apart keep the ridge on their pixel phase, so the roof
+    # stays symmetric; rounding the span down keeps the eaves off the frame.
+    ridge, half = snap(at(16.5), stroke), int(9 * f)
+    building(cv, ridge - half, gy, 2 * half / 150, stroke, detail, snap=stroke == 1)
+    for x0, y0, x1, y1 in ((edge, edge, n - edge, a), (edge, n - a, n - edge, n - edge),
+                           (edge, a, a, n - a), (n - a, a, n - edge, n - a)):
+        cv.rect(x0, y0, x1, y1, NAVY)
     return cv
 
 
@@ -329,7 +442,8 @@ def main():
         return
     out = {name: bmp_bytes(cv) for name, cv in shipped_pictures(full).items()}
     out["logo.bmp"] = bmp_bytes(logo())
-    out["tallivant.ico"] = ico_bytes(icon())
+    icons = [icon(n) for n in ICON_SIZES]
+    out["tallivant.ico"] = ico_bytes([(cv, icon_image(cv)) for cv in icons])
     write(HERE, out)
 
 

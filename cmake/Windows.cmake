@@ -19,6 +19,11 @@ target_compile_options(core PRIVATE ${LEAN_COMPILE})
 target_compile_definitions(shell PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 target_link_libraries(shell PUBLIC core ${WIN32_LIBS})
 
+# windres names no dependencies: the resources are rebuilt when a file they hold changes.
+file(GLOB RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.bmp ${CMAKE_SOURCE_DIR}/assets/*.ico
+     ${CMAKE_SOURCE_DIR}/assets/*.manifest ${CMAKE_SOURCE_DIR}/assets/resource.h)
+set_source_files_properties(assets/TallivantSetup.rc PROPERTIES OBJECT_DEPENDS "${RESOURCE_FILES}")
+
 # Terminate.cpp replaces the runtime's verbose terminate handler, which would link the demangler.
 add_executable(TallivantSetup WIN32 app/WinMain.cpp app/Terminate.cpp assets/TallivantSetup.rc)
 target_compile_options(TallivantSetup PRIVATE ${OWN_WARNINGS} ${LEAN_COMPILE})
