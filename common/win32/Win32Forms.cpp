@@ -85,25 +85,26 @@ struct PixelBitmap {
   std::span<uint32_t> Pixels(SIZE size) const { return {bits, static_cast<size_t>(size.cx) * size.cy}; }
 };
 
-PixelBitmap CreatePixelBitmap(SIZE size) {
+PixelBitmap CreatePixelBitmap(SIZE size, PixelBitmapMaker make) {
   BITMAPINFO format{};
   format.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   PixelBitmap out;
   void* bits = nullptr;
-  out.bitmap.reset(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+  out.bitmap.reset(make(format, &bits));
   out.bits = out.bitmap ? static_cast<uint32_t*>(bits) : nullptr;
   return out;
 }
 
 // The whole picture, composed from its pieces as the window would paint it at 96 DPI, then
 // scaled smoothly to the DPI. Composing first leaves no seam between the part and the tile. No
-// picture stays none.
-Picture ScaledPicture(const Picture& shipped, int dpi) {
+// picture stays none. Where the bitmaps cannot be made (no memory for them) the picture stays
+// at its own size, as at 96 DPI: smaller than the text around it, but all there.
+Picture ScaledPicture(Picture shipped, int dpi, PixelBitmapMaker make) {
   const SIZE size = shipped.size, scaledSize{ScaledPixels(size.cx, dpi), ScaledPixels(size.cy, dpi)};
   if (size.cx <= 0 || size.cy <= 0 || scaledSize.cx <= 0 || scaledSize.cy <= 0) return {};
-  const PixelBitmap whole = CreatePixelBitmap(size);
-  PixelBitmap scaled = CreatePixelBitmap(scaledSize);
-  if (!whole.bits || !scaled.bits) return {};
+  const PixelBitmap whole = CreatePixelBitmap(size, make);
+  PixelBitmap scaled = CreatePixelBitmap(scaledSize, make);
+  if (!whole.bits || !scaled.bits) return shipped;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, whole.bitmap.get());
   PaintPicture(dc, RECT{0, 0, size.cx, size.cy}, &shipped, 0);
@@ -117,7 +118,7 @@ Picture ScaledPicture(const Picture& shipped, int dpi) {
   return picture;
 }
 
-Picture LoadPicture(HINSTANCE instance, PictureId id, int dpi) {
+Picture LoadPicture(HINSTANCE instance, PictureId id, int dpi, PixelBitmapMaker make) {
   struct Pieces {
     int part, tile;
     SIZE size;  // of the whole picture; without a tile, the part's own
@@ -141,7 +142,7 @@ Picture LoadPicture(HINSTANCE instance, PictureId id, int dpi) {
   if (const Gdi<HBITMAP> tile{LoadBitmapResource(instance, pieces.tile)})
     picture.tile.reset(CreatePatternBrush(tile.get()));
   picture.size = pieces.tile ? pieces.size : BitmapSize(picture.part.get());
-  return dpi == kDesignDpi ? std::move(picture) : ScaledPicture(picture, dpi);
+  return dpi == kDesignDpi ? std::move(picture) : ScaledPicture(std::move(picture), dpi, make);
 }
 
 // The picture box: a picture drawn at its own size; it takes the focus but draws no mark of it.
@@ -186,7 +187,10 @@ void RegisterClasses(HINSTANCE instance, WNDPROC formProc) {
   form.lpfnWndProc = formProc;
   form.hInstance = instance;
   form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  form.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 32, 32, 0));
+  // The sizes that Windows asks for at the display's scaling; the icon holds an image of each,
+  // so none is stretched.
+  form.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   form.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   form.lpszClassName = kFormClass;
@@ -203,7 +207,7 @@ void RegisterClasses(HINSTANCE instance, WNDPROC formProc) {
 
 class Win32FormPeer final : public FormPeer {
  public:
-  Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& form);
+  Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& form, PixelBitmapMaker makeBitmap);
   ~Win32FormPeer() override;
 
   double OuterWidthTwips() const override;
@@ -244,7 +248,7 @@ class Win32FormPeer final : public FormPeer {
   HWND lastFocus_ = nullptr;
 };
 
-Win32FormPeer::Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& form)
+Win32FormPeer::Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& form, PixelBitmapMaker makeBitmap)
     : instance_(instance), runtime_(runtime), form_(form), dpi_(ScreenDpi()) {
   RegisterClasses(instance, Proc);
   const FormDesign& design = form.Design();
@@ -269,10 +273,10 @@ Win32FormPeer::Win32FormPeer(HINSTANCE instance, FormRuntime& runtime, Form& for
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   defaultFont_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
-  picture_ = LoadPicture(instance, design.picture, dpi_);
+  picture_ = LoadPicture(instance, design.picture, dpi_, makeBitmap);
   // Only a window with a picture box shows the logo; the main window has none.
   for (const ControlDesign& c : design.controls)
-    if (c.picture == PictureId::Logo && !logo_.part) logo_ = LoadPicture(instance, PictureId::Logo, dpi_);
+    if (c.picture == PictureId::Logo && !logo_.part) logo_ = LoadPicture(instance, PictureId::Logo, dpi_, makeBitmap);
 
   hwnd_ = CreateWindowExW(exStyle, kFormClass, Wide(form.Caption()).c_str(), style, ToPixels(design.left, dpi_),
                           ToPixels(design.top, dpi_), outer.right - outer.left, outer.bottom - outer.top, owner_,
@@ -566,11 +570,15 @@ Win32FormPeer* PeerOf(const Form& form) { return dynamic_cast<Win32FormPeer*>(fo
 
 }  // namespace
 
-Win32WindowFactory::Win32WindowFactory(HINSTANCE instance, FormRuntime& runtime)
-    : instance_(instance), runtime_(runtime) {}
+HBITMAP MakePixelBitmap(const BITMAPINFO& format, void** bits) {
+  return CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+Win32WindowFactory::Win32WindowFactory(HINSTANCE instance, FormRuntime& runtime, PixelBitmapMaker makeBitmap)
+    : instance_(instance), runtime_(runtime), makeBitmap_(makeBitmap) {}
 
 std::unique_ptr<FormPeer> Win32WindowFactory::Create(Form& form) {
-  return std::make_unique<Win32FormPeer>(instance_, runtime_, form);
+  return std::make_unique<Win32FormPeer>(instance_, runtime_, form, makeBitmap_);
 }
 
 HWND FormWindow(const Form& form) {

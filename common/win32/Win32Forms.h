@@ -5,14 +5,20 @@
 
 #include "common/Form.h"
 
+// Makes a bitmap that a window's pictures are composed and scaled in at a DPI other than 96, and
+// gives its pixels: CreateDIBSection. Tests give one that fails, as it does when memory runs out.
+using PixelBitmapMaker = HBITMAP (*)(const BITMAPINFO& format, void** bits);
+HBITMAP MakePixelBitmap(const BITMAPINFO& format, void** bits);
+
 class Win32WindowFactory : public WindowFactory {
  public:
-  Win32WindowFactory(HINSTANCE instance, FormRuntime& runtime);
+  Win32WindowFactory(HINSTANCE instance, FormRuntime& runtime, PixelBitmapMaker makeBitmap = MakePixelBitmap);
   std::unique_ptr<FormPeer> Create(Form& form) override;
 
  private:
   HINSTANCE instance_;
   FormRuntime& runtime_;
+  PixelBitmapMaker makeBitmap_;
 };
 
 // Control ids start above IDOK and IDCANCEL, which Enter and Esc send when no button is the

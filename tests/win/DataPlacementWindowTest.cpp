@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "assets/resource.h"
+#include "common/PictureScaling.h"
 #include "tests/win/WinTestSupport.h"
 
 namespace {
@@ -554,10 +554,13 @@ TEST_P(ShownWindow, OpensCentredWithItsFrameAndTheWholeLogo) {
   }
   EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
 
+  // The logo box takes the logo's size at the DPI.
+  const Pixels32 logo = ShippedLogo();
+  ASSERT_GT(logo.width, 0);
   RECT picture;
   GetClientRect(Of(u"Picture1"), &picture);
-  EXPECT_EQ(picture.right, 75);
-  EXPECT_EQ(picture.bottom, 74);
+  EXPECT_EQ(picture.right, ScaledPixels(logo.width, ScreenDpi()));
+  EXPECT_EQ(picture.bottom, ScaledPixels(logo.height, ScreenDpi()));
 }
 
 TEST_P(ShownWindow, FocusStartsOnThePictureAndTabSkipsTheLabels) {
@@ -628,45 +631,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, ShownWindow,
 
 namespace {
 
-// A screen area as drawn: 0x00RRGGBB, top row first.
-struct ScreenPicture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-// Reads a bitmap's pixels, or with a screen area the screen's, through a 32-bit DIB.
-ScreenPicture PixelsOf(HBITMAP bitmap, const RECT* area = nullptr) {
-  BITMAP info{};
-  if (bitmap) GetObjectW(bitmap, sizeof info, &info);
-  ScreenPicture picture;
-  picture.width = area ? area->right - area->left : info.bmWidth;
-  picture.height = area ? area->bottom - area->top : info.bmHeight;
-  picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-  BITMAPINFO format{};
-  format.bmiHeader = {sizeof(BITMAPINFOHEADER), picture.width, -picture.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC screen = GetDC(nullptr);
-  if (area) {
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, dib);
-    BitBlt(dc, 0, 0, picture.width, picture.height, screen, area->left, area->top, SRCCOPY);
-    GdiFlush();
-    std::memcpy(picture.pixels.data(), bits, picture.pixels.size() * 4);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(dib);
-  } else {
-    GetDIBits(screen, bitmap, 0, picture.height, picture.pixels.data(), &format, DIB_RGB_COLORS);
-  }
-  ReleaseDC(nullptr, screen);
-  for (uint32_t& p : picture.pixels) p &= 0xFFFFFF;
-  return picture;
-}
-
 // A 24-bit BMP file, which every picture viewer reads.
-void SaveBmp(const ScreenPicture& picture, const std::wstring& path) {
+void SaveBmp(const Pixels32& picture, const std::wstring& path) {
   const int stride = (picture.width * 3 + 3) & ~3;
   BITMAPFILEHEADER file{};
   BITMAPINFOHEADER info{sizeof info, picture.width, picture.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
@@ -683,14 +649,13 @@ void SaveBmp(const ScreenPicture& picture, const std::wstring& path) {
   }
 }
 
-constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0xFFFF00, kPaleYellow = 0xFFFF80;
-// The background picture's row y, from the top: two white rows, then a yellow one.
-uint32_t StripeAt(int y) { return y % 3 == 2 ? kYellow : kWhite; }
-
-// A window on the screen, drawn: its outer rectangle, and where its client area lies in it.
+// A window on the screen, drawn: its outer rectangle, where its client area lies in it, and the
+// client area's background as the window paints it itself (which the picture tests hold against
+// the pictures at every DPI).
 struct DrawnWindow {
-  ScreenPicture picture;
+  Pixels32 picture;
   POINT client;
+  Pixels32 painted;
 
   explicit DrawnWindow(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -700,57 +665,80 @@ struct DrawnWindow {
     client = {inner.left - outer.left, inner.top - outer.top};
     // The virtual screen shows what was drawn a moment later, the title bar last of all (black
     // until then): wait until it is there and the picture no longer changes.
-    ScreenPicture last;
+    Pixels32 last;
     EXPECT_TRUE(PumpUntil(
         [&] {
-          ScreenPicture now = PixelsOf(nullptr, &outer);
+          Pixels32 now = ScreenPixels(outer);
           const bool settled = now.pixels == last.pixels && now.At(now.width / 2, client.y / 2) != 0;
           last = std::move(now);
           return settled;
         },
         10s));
     picture = std::move(last);
+    painted = PaintedClientArea(window);
   }
+  // A pixel of the client area as the screen shows it.
   uint32_t At(int x, int y) const { return picture.At(client.x + x, client.y + y); }
   RECT Of(HWND child) const {
     RECT r = ClientRectOnScreen(child);
     MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
     return r;
   }
+  // The visible children of the window that lie in front of this one, or all of them.
+  std::vector<RECT> InFront(HWND window, HWND child = nullptr) const {
+    std::vector<RECT> out;
+    for (HWND w = child ? GetWindow(child, GW_HWNDPREV) : GetWindow(window, GW_CHILD); w;
+         w = child ? GetWindow(w, GW_HWNDPREV) : GetWindow(w, GW_HWNDNEXT))
+      if (IsWindowVisible(w)) out.push_back(Of(w));
+    return out;
+  }
+  static bool Inside(const std::vector<RECT>& areas, int x, int y) {
+    return std::any_of(areas.begin(), areas.end(), [&](const RECT& r) { return PtInRect(&r, POINT{x, y}); });
+  }
 
-  // Where a transparent label is the front window, every pixel of its background is the
-  // window's stripe of that row: a stripe of the wrong colour would show the picture shifted,
-  // pale yellow the label's own back colour. Pixels of the text itself are neither.
-  void ExpectStripesBehind(HWND label) const {
+  // Where no control covers the client area, the screen shows the window's background.
+  void ExpectBackgroundWhereUncovered(HWND window) const {
+    const std::vector<RECT> controls = InFront(window);
+    int wrong = 0;
+    for (int y = 0; y < painted.height; ++y)
+      for (int x = 0; x < painted.width; ++x) wrong += !Inside(controls, x, y) && At(x, y) != painted.At(x, y);
+    EXPECT_EQ(wrong, 0) << WindowText(window);
+  }
+
+  // Where a transparent label is the front window, most of it shows the window's background
+  // there: the pixels of its text are the rest. A background colour of another place would show
+  // the picture shifted; the label's own back colour would show in place of the picture.
+  void ExpectBackgroundBehind(HWND label) const {
     const RECT r = Of(label);
-    std::vector<RECT> inFront;
-    for (HWND w = GetWindow(label, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
-      if (IsWindowVisible(w)) inFront.push_back(Of(w));
+    const std::vector<RECT> inFront = InFront(GetParent(label), label);
+    std::set<uint32_t> backgroundColours;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) backgroundColours.insert(painted.At(x, y));
     int wrong = 0, background = 0, front = 0;
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
-        if (std::any_of(inFront.begin(), inFront.end(), [&](const RECT& f) { return PtInRect(&f, POINT{x, y}); }))
-          continue;
+        if (Inside(inFront, x, y)) continue;
         ++front;
         const uint32_t pixel = At(x, y);
-        if (pixel == StripeAt(y)) ++background;
-        if ((pixel == kWhite || pixel == kYellow || pixel == kPaleYellow) && pixel != StripeAt(y)) ++wrong;
+        if (pixel == painted.At(x, y))
+          ++background;
+        else if (backgroundColours.count(pixel))
+          ++wrong;
       }
     EXPECT_EQ(wrong, 0) << WindowText(label);
     EXPECT_GT(background, front / 2) << WindowText(label);
   }
 
-  // The picture box shows the whole logo, pixel for pixel.
-  void ExpectLogo(HWND box) const {
-    HBITMAP logo = static_cast<HBITMAP>(
-        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    const ScreenPicture expected = PixelsOf(logo);
-    DeleteObject(logo);
-    const RECT r = Of(box);
+  // A control in front of all that it overlaps: the picture box, or a button in front of the
+  // labels that reach under it. The screen shows all of it as it paints itself, pixel for pixel.
+  void ExpectWhole(HWND control) const {
+    const Pixels32 expected = PaintedClientArea(control);
+    const RECT r = Of(control);
+    ASSERT_GT(expected.width, 0);
     int differing = 0;
     for (int y = 0; y < expected.height; ++y)
       for (int x = 0; x < expected.width; ++x) differing += At(r.left + x, r.top + y) != expected.At(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing, 0) << WindowText(control);
   }
 
   void Save(const std::wstring& name) const { SaveBmp(picture, name + L".bmp"); }
@@ -758,12 +746,10 @@ struct DrawnWindow {
 
 }  // namespace
 
-// Pictures of the windows for people to look at, and what only a drawn window shows. Headless,
-// windows are drawn nowhere: scripts/screenshots.sh runs these tests on a virtual screen, in the
-// folder where the pictures go.
-// The pictures' names end in the DPI they were drawn at: menu-144.bmp. The checks of what only a
-// drawn window shows hold the stripes and the logo at their own pixel size, so they run at 96
-// DPI; the pictures' scaling is checked at every DPI by the picture tests.
+// Pictures of the windows for people to look at, and what only a drawn window shows, at the DPI
+// of the screen. Headless, windows are drawn nowhere: scripts/screenshots.sh runs these tests on
+// a virtual screen, in the folder where the pictures go, at 96 and 144 DPI. The pictures' names
+// end in the DPI they were drawn at: menu-144.bmp.
 std::wstring PictureName(const std::wstring& folder, const std::wstring& window) {
   return Join(folder, window + L"-" + std::to_wstring(ScreenDpi()));
 }
@@ -773,14 +759,20 @@ TEST(Screenshots, MainWindow) {
     GTEST_SKIP() << "windows are drawn only on the virtual screen of scripts/screenshots.sh";
   RealProgram real;
   real.program.Start();
-  ASSERT_TRUE(FormWindow(real.program.menu));
-  DrawnWindow(FormWindow(real.program.menu)).Save(PictureName(CurrentDirectory(), L"menu"));
+  Menu& menu = real.program.menu;
+  HWND window = FormWindow(menu);
+  ASSERT_TRUE(window);
+  const DrawnWindow drawn(window);
+  drawn.Save(PictureName(CurrentDirectory(), L"menu"));
+  drawn.ExpectBackgroundWhereUncovered(window);
+  for (const Control* label : {&menu.Label1, &menu.Label2, &menu.Label3, &menu.Label4})
+    drawn.ExpectBackgroundBehind(ControlWindow(*label));
+  drawn.ExpectWhole(ControlWindow(menu.Command1));
 }
 
 TEST(Screenshots, DataPlacementWindowInItsThreeStatesAndTheCompletionWindow) {
   if (!GetEnvironmentVariableW(L"TALLIVANT_SCREENSHOTS", nullptr, 0))
     GTEST_SKIP() << "windows are drawn only on the virtual screen of scripts/screenshots.sh";
-  const bool checked = ScreenDpi() == 96;
   const std::wstring pictures = CurrentDirectory();
   TestFolder distribution(TempPath(L"dist")), target(TempPath(L"target"));
   MakeDataFiles(distribution.Path());
@@ -794,20 +786,16 @@ TEST(Screenshots, DataPlacementWindowInItsThreeStatesAndTheCompletionWindow) {
   {
     const DrawnWindow loaded(window);
     loaded.Save(PictureName(pictures, L"msgfrm-as-loaded"));
-    if (checked) {
-      // Between the logo and the labels nothing covers the background: drawn at its own size
-      // from the top-left corner.
-      for (int y = 0; y < Pixels(1290); ++y) EXPECT_EQ(loaded.At(Pixels(1230), y), StripeAt(y)) << y;
-      loaded.ExpectLogo(ControlWindow(form.Picture1));
-      loaded.ExpectStripesBehind(ControlWindow(form.msglbl));
-    }
+    loaded.ExpectBackgroundWhereUncovered(window);
+    loaded.ExpectWhole(ControlWindow(form.Picture1));
+    loaded.ExpectBackgroundBehind(ControlWindow(form.msglbl));
   }
   {
     OpenDialogDriver dialog({Cancel()});
     SendMessageW(ControlWindow(form.Command1), BM_CLICK, 0, 0);
     const DrawnWindow noFile(window);
     noFile.Save(PictureName(pictures, L"msgfrm-no-file"));
-    if (checked) noFile.ExpectStripesBehind(ControlWindow(form.msglbl));
+    noFile.ExpectBackgroundBehind(ControlWindow(form.msglbl));
   }
   {
     OpenDialogDriver dialog({Pick(target / L"TavData.mdb")});
@@ -815,10 +803,9 @@ TEST(Screenshots, DataPlacementWindowInItsThreeStatesAndTheCompletionWindow) {
     ASSERT_EQ(WindowText(window), L"Setup Complete");
     const DrawnWindow complete(window);
     complete.Save(PictureName(pictures, L"msgfrm-complete"));
-    if (checked) {
-      complete.ExpectStripesBehind(ControlWindow(form.Label1));
-      complete.ExpectStripesBehind(ControlWindow(form.Label2));
-    }
+    complete.ExpectBackgroundWhereUncovered(window);
+    complete.ExpectBackgroundBehind(ControlWindow(form.Label1));
+    complete.ExpectBackgroundBehind(ControlWindow(form.Label2));
   }
 
   exitsetup& done = real.program.exitsetup;
@@ -826,16 +813,10 @@ TEST(Screenshots, DataPlacementWindowInItsThreeStatesAndTheCompletionWindow) {
   ASSERT_TRUE(FormWindow(done));
   const DrawnWindow completion(FormWindow(done));
   completion.Save(PictureName(pictures, L"exitsetup"));
-  if (!checked) return;
-  completion.ExpectLogo(ControlWindow(done.Picture1));
-  completion.ExpectStripesBehind(ControlWindow(done.Label1));
-  completion.ExpectStripesBehind(ControlWindow(done.Label2));
-  // Where the labels reach under Close, the button is drawn in front of them: no stripe shows
-  // inside its border.
-  RECT close = completion.Of(ControlWindow(done.Command1));
-  InflateRect(&close, -3, -3);
-  int stripes = 0;
-  for (int y = close.top; y < close.bottom; ++y)
-    for (int x = close.left; x < close.right; ++x) stripes += completion.At(x, y) == kYellow;
-  EXPECT_EQ(stripes, 0);
+  completion.ExpectBackgroundWhereUncovered(FormWindow(done));
+  completion.ExpectWhole(ControlWindow(done.Picture1));
+  completion.ExpectBackgroundBehind(ControlWindow(done.Label1));
+  completion.ExpectBackgroundBehind(ControlWindow(done.Label2));
+  // Where the labels reach under Close, the button is drawn in front of them.
+  completion.ExpectWhole(ControlWindow(done.Command1));
 }

@@ -1,14 +1,18 @@
 // The windows' pictures as painted, against the whole pictures that assets/make_assets.py draws
 // (the build writes them to full-pictures\ beside this program) and the logo as it ships. At 96
 // DPI the pictures ship in pieces, a part and a tile, and must still paint pixel for pixel the
-// same, from the top-left corner, with the back colour beyond them. At a higher DPI they must
-// cover the same area as at 96, scaled smoothly, with the back colour beyond.
+// same, from the top-left corner, with the back colour beyond them. At any other DPI they must
+// cover the same area as at 96, scaled smoothly, with the back colour beyond. The windows' icons
+// are the sizes that Windows asks for at the DPI. The tests run at 96 DPI here, and at 120, 144
+// and 192 each in a process of its own (the Dpi tests at the end).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,67 +22,11 @@
 
 namespace {
 
-// Pixels as 0x00RRGGBB, top row first.
-struct Pixels32 {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-};
-
-BITMAPINFO TopDown32(int width, int height) {
-  BITMAPINFO format{};
-  format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  return format;
-}
-
-Pixels32 PixelsOf(HBITMAP bitmap) {
-  Pixels32 out;
-  if (!bitmap) return out;
-  BITMAP info{};
-  GetObjectW(bitmap, sizeof info, &info);
-  out.width = info.bmWidth;
-  out.height = info.bmHeight;
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-  BITMAPINFO format = TopDown32(out.width, out.height);
-  HDC screen = GetDC(nullptr);
-  GetDIBits(screen, bitmap, 0, out.height, out.pixels.data(), &format, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  DeleteObject(bitmap);
-  return out;
-}
-
 Pixels32 ReadPictureFile(const std::wstring& path) {
-  return PixelsOf(static_cast<HBITMAP>(
-      LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
-}
-
-// The logo exactly as the program carries it: this test program links the same resources.
-Pixels32 ShippedLogo() {
-  return PixelsOf(static_cast<HBITMAP>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-}
-
-// A window's client area as it paints it, asked for through WM_PRINTCLIENT.
-Pixels32 PaintedClientArea(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  Pixels32 out;
-  out.width = client.right;
-  out.height = client.bottom;
-  BITMAPINFO format = TopDown32(out.width, out.height);
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-  GdiFlush();
-  const auto* first = static_cast<const uint32_t*>(bits);
-  out.pixels.assign(first, first + static_cast<size_t>(out.width) * out.height);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
+  HBITMAP bitmap = static_cast<HBITMAP>(
+      LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  Pixels32 out = PixelsOf(bitmap);
+  if (bitmap) DeleteObject(bitmap);
   return out;
 }
 
@@ -212,8 +160,8 @@ uint32_t BackColour(const Form& form) {
   return Rgb(back && !(*back & kSystemColourFlag) ? *back : GetSysColor(COLOR_BTNFACE));
 }
 
-// The DPI that this run of the tests is for: a child run started by DpiRuns below is told its DPI;
-// a run of its own is at 96, as the test prefix is set up.
+// The DPI that this run of the tests is for: a child run started by the Dpi tests below is told
+// its DPI; a run of its own is at 96, as the test prefix is set up.
 int WantedDpi() {
   const char* dpi = std::getenv("TALLIVANT_TEST_DPI");
   return dpi ? std::atoi(dpi) : 96;
@@ -224,7 +172,14 @@ struct PictureCase {
   std::function<Form&(Program&)> form;
   const wchar_t* picture;
   bool beyondThePicture;  // the client area made larger than the picture
+  bool noMemory = false;  // the bitmaps that the pictures are scaled in cannot be made
 };
+
+// CreateDIBSection when memory runs out.
+HBITMAP NoMemory(const BITMAPINFO&, void**) {
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return nullptr;
+}
 
 void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.name; }
 
@@ -234,13 +189,14 @@ class PaintedPictures : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(PaintedPictures, AreTheWholePicturesFromTheCornerAtTheDpiAndTheBackColourBeyond) {
   const PictureCase& c = GetParam();
-  const int dpi = ScreenDpi();
-  ASSERT_EQ(dpi, WantedDpi()) << "the screen is not at the DPI that this run is for";
+  ASSERT_EQ(ScreenDpi(), WantedDpi()) << "the screen is not at the DPI that this run is for";
+  // Without the memory to scale them in, the pictures show at their own size, as at 96 DPI.
+  const int dpi = c.noMemory ? 96 : ScreenDpi();
   const Pixels32 picture = ReadPictureFile(FullPicture(c.picture));
   ASSERT_GT(picture.width, 0) << "no " << ToUtf8(FromWide(FullPicture(c.picture)));
   const SIZE size = SizeAtDpi(picture, dpi);
 
-  RealProgram real;
+  RealProgram real(nullptr, c.noMemory ? NoMemory : MakePixelBitmap);
   Form& form = c.form(real.program);
   real.program.runtime.Show(form);
   HWND window = FormWindow(form);
@@ -285,8 +241,78 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"msgfrm", [](Program& p) -> Form& { return p.msgfrm; }, L"stripes.bmp", false},
                     PictureCase{"msgfrmLarger", [](Program& p) -> Form& { return p.msgfrm; }, L"stripes.bmp", true},
                     PictureCase{"exitsetupLarger", [](Program& p) -> Form& { return p.exitsetup; }, L"stripes.bmp",
-                                true}),
+                                true},
+                    PictureCase{"MenuWithoutMemory", [](Program& p) -> Form& { return p.menu; },
+                                L"menu_background.bmp", false, true},
+                    PictureCase{"msgfrmWithoutMemory", [](Program& p) -> Form& { return p.msgfrm; }, L"stripes.bmp",
+                                false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The size of an icon's image.
+SIZE IconSize(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return {};
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  // A monochrome icon's mask holds its image too, beneath the mask itself.
+  const SIZE size{bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return size;
+}
+
+// The sizes of the images that the program's icon resource holds, as its directory gives them.
+std::vector<SIZE> IconResourceSizes() {
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(IDI_APP), RT_GROUP_ICON);
+  if (!found) return {};
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
+  const DWORD length = SizeofResource(nullptr, found);
+  if (!bytes || length < 6) return {};
+  // A directory of 6 bytes, then an entry of 14 bytes for each image; a width of 0 means 256.
+  const WORD count = *reinterpret_cast<const WORD*>(bytes + 4);
+  std::vector<SIZE> sizes;
+  for (WORD i = 0; i < count && 6 + 14u * (i + 1) <= length; ++i) {
+    const BYTE* entry = bytes + 6 + 14 * i;
+    sizes.push_back({entry[0] ? entry[0] : 256, entry[1] ? entry[1] : 256});
+  }
+  return sizes;
+}
+
+}  // namespace
+
+// At every DPI the windows' icons are the sizes that Windows asks for there, each loaded from an
+// image of exactly its size, never stretched from another.
+TEST(Icons, AreTheSystemsSizesFromImagesOfTheirOwnSize) {
+  const int dpi = ScreenDpi();
+  ASSERT_EQ(dpi, WantedDpi()) << "the screen is not at the DPI that this run is for";
+  RealProgram real;
+  real.program.Start();
+  HWND window = FormWindow(real.program.menu);
+  ASSERT_TRUE(window);
+  const SIZE large{GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
+  const SIZE small{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
+  // The system's sizes grow with the DPI: 32 and 16 at 96.
+  EXPECT_EQ(large.cx, MulDiv(32, dpi, 96));
+  EXPECT_EQ(small.cx, MulDiv(16, dpi, 96));
+
+  const std::vector<SIZE> images = IconResourceSizes();
+  const struct {
+    const char* which;
+    int index;
+    SIZE wanted;
+  } icons[] = {{"large", GCLP_HICON, large}, {"small", GCLP_HICONSM, small}};
+  for (const auto& icon : icons) {
+    SCOPED_TRACE(icon.which);
+    const SIZE size = IconSize(reinterpret_cast<HICON>(GetClassLongPtrW(window, icon.index)));
+    EXPECT_EQ(size.cx, icon.wanted.cx);
+    EXPECT_EQ(size.cy, icon.wanted.cy);
+    EXPECT_TRUE(std::any_of(images.begin(), images.end(),
+                            [&](SIZE s) { return s.cx == icon.wanted.cx && s.cy == icon.wanted.cy; }))
+        << "the icon holds no image of " << icon.wanted.cx << " x " << icon.wanted.cy;
+  }
+}
 
 namespace {
 
@@ -316,11 +342,32 @@ class DpiForNewProcesses {
   bool had_ = false;
 };
 
-// Runs the picture tests above in a new process of this program, with its output here.
-DWORD RunPictureTestsInChild() {
+// The tests of this program but the DPI runs themselves: those that a child run must run.
+int TestsOfAChildRun() {
+  const testing::UnitTest& tests = *testing::UnitTest::GetInstance();
+  int count = 0;
+  for (int i = 0; i < tests.total_test_suite_count(); ++i) {
+    const testing::TestSuite& suite = *tests.GetTestSuite(i);
+    if (std::string(suite.name()).rfind("Dpi/", 0) != 0) count += suite.total_test_count();
+  }
+  return count;
+}
+
+// How a child run went: its exit code, and how many tests its report says it ran.
+struct ChildRun {
+  DWORD code = static_cast<DWORD>(-1);
+  int tests = -1;
+};
+
+// Runs every test above in a new process of this program, with its output here. A filter that
+// matched nothing would run no test and still exit 0: the count in its report tells.
+ChildRun RunTestsInChild(const std::wstring& report) {
+  ChildRun run;
+  DeleteFileW(report.c_str());
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=Windows/PaintedPictures.*";
+  std::wstring commandLine =
+      L"\"" + std::wstring(self) + L"\" --gtest_filter=-Dpi/* \"--gtest_output=json:" + report + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -329,27 +376,34 @@ DWORD RunPictureTestsInChild() {
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-    return static_cast<DWORD>(-1);
+    return run;
   WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = static_cast<DWORD>(-1);
-  GetExitCodeProcess(process.hProcess, &code);
+  GetExitCodeProcess(process.hProcess, &run.code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return code;
+  // The report's first count is the whole run's: {"tests": 7, "failures": 0, ...
+  std::ifstream in(report.c_str());
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t at = text.find("\"tests\": ");
+  if (at != std::string::npos) run.tests = std::atoi(text.c_str() + at + 9);
+  in.close();
+  DeleteFileW(report.c_str());
+  return run;
 }
 
 class AtDisplayScaling : public testing::TestWithParam<int> {};
 
 }  // namespace
 
-// 125%, 150% and 200% display scaling: the same picture tests, in a process started at that DPI.
-TEST_P(AtDisplayScaling, EveryWindowShowsItsPicturesScaled) {
+// 125%, 150% and 200% display scaling: the same tests, in a process started at that DPI.
+TEST_P(AtDisplayScaling, EveryWindowShowsItsPicturesAndIconsScaled) {
   const int dpi = GetParam();
   const DpiForNewProcesses setting(static_cast<DWORD>(dpi));
   SetEnvironmentVariableW(L"TALLIVANT_TEST_DPI", std::to_wstring(dpi).c_str());
-  const DWORD code = RunPictureTestsInChild();
+  const ChildRun run = RunTestsInChild(TempPath(L"tests at " + std::to_wstring(dpi) + L" dpi.json"));
   SetEnvironmentVariableW(L"TALLIVANT_TEST_DPI", nullptr);
-  EXPECT_EQ(code, 0u) << "the picture tests at " << dpi << " DPI failed; their output is above";
+  EXPECT_EQ(run.code, 0u) << "the tests at " << dpi << " DPI failed; their output is above";
+  EXPECT_EQ(run.tests, TestsOfAChildRun()) << "the run at " << dpi << " DPI did not run every test";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, AtDisplayScaling, testing::Values(120, 144, 192),

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <thread>
 
+#include "assets/resource.h"
+
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
@@ -46,6 +48,76 @@ RECT ClientRectOnScreen(HWND hwnd) {
   GetClientRect(hwnd, &r);
   MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+namespace {
+
+BITMAPINFO TopDown32(int width, int height) {
+  BITMAPINFO format{};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  return format;
+}
+
+// Draws into a 32-bit DIB of the size and reads its pixels.
+Pixels32 DrawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
+  Pixels32 out{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+  BITMAPINFO format = TopDown32(width, height);
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP dib = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, dib);
+  draw(dc);
+  GdiFlush();
+  const auto* first = static_cast<const uint32_t*>(bits);
+  for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = first[i] & 0xFFFFFF;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  return out;
+}
+
+}  // namespace
+
+Pixels32 PixelsOf(HBITMAP bitmap) {
+  Pixels32 out;
+  if (!bitmap) return out;
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof info, &info);
+  out.width = info.bmWidth;
+  out.height = info.bmHeight;
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  BITMAPINFO format = TopDown32(out.width, out.height);
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, bitmap, 0, out.height, out.pixels.data(), &format, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  for (uint32_t& p : out.pixels) p &= 0xFFFFFF;
+  return out;
+}
+
+Pixels32 ScreenPixels(const RECT& area) {
+  return DrawnPixels(area.right - area.left, area.bottom - area.top, [&](HDC dc) {
+    HDC screen = GetDC(nullptr);
+    BitBlt(dc, 0, 0, area.right - area.left, area.bottom - area.top, screen, area.left, area.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+  });
+}
+
+Pixels32 PaintedClientArea(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  return DrawnPixels(client.right, client.bottom, [&](HDC dc) {
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  });
+}
+
+Pixels32 ShippedLogo() {
+  HBITMAP logo = static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  Pixels32 out = PixelsOf(logo);
+  if (logo) DeleteObject(logo);
+  return out;
 }
 
 void PostAltKey(HWND target, wchar_t letter) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,16 +15,18 @@
 #include "common/win32/Win32Text.h"
 
 // The program as WinMain starts it, on the real platform; or with a stand-in for the Open
-// dialog, to give it paths that the real one cannot show.
+// dialog, to give it paths that the real one cannot show, or for the bitmaps that the pictures
+// are scaled in.
 struct RealProgram {
   Win32Platform windows;
   Platform platform;
   Program program{platform, nullptr};
-  Win32WindowFactory factory{GetModuleHandleW(nullptr), program.runtime};
+  Win32WindowFactory factory;
   bool quit = false;
-  explicit RealProgram(OpenFileDialog* openDialog = nullptr)
+  explicit RealProgram(OpenFileDialog* openDialog = nullptr, PixelBitmapMaker makeBitmap = MakePixelBitmap)
       : platform{windows.screen, windows.clock,    windows.messages, windows.files, windows.programs,
-                 openDialog ? *openDialog : windows.openDialog, windows.registry, windows.ansi} {
+                 openDialog ? *openDialog : windows.openDialog, windows.registry, windows.ansi},
+        factory{GetModuleHandleW(nullptr), program.runtime, makeBitmap} {
     program.runtime.SetFactory(&factory);
     program.runtime.onEnd = [this] { quit = true; };
   }
@@ -43,6 +46,21 @@ bool ShowsAsDefault(HWND button);
 // A path in the temporary folder for a test's own file or folder: "tallivant NAME".
 std::wstring TempPath(const std::wstring& name);
 RECT ClientRectOnScreen(HWND hwnd);
+
+// Pixels as 0x00RRGGBB, top row first.
+struct Pixels32 {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// A bitmap's pixels; none for no bitmap.
+Pixels32 PixelsOf(HBITMAP bitmap);
+// An area of the screen as drawn there.
+Pixels32 ScreenPixels(const RECT& area);
+// A window's client area as it paints it, asked for through WM_PRINTCLIENT.
+Pixels32 PaintedClientArea(HWND window);
+// The logo exactly as the program carries it: the test programs link the same resources.
+Pixels32 ShippedLogo();
 
 // Keys posted into the message queue, as the keyboard would deliver them.
 void PostAltKey(HWND target, wchar_t letter);
