@@ -236,16 +236,15 @@ TEST_P(PaintedPictures, AreTheWholePicturesFromTheCornerAtTheDpiAndTheBackColour
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, PaintedPictures,
-    testing::Values(PictureCase{"Menu", [](Program& p) -> Form& { return p.menu; }, L"menu_background.bmp", false},
-                    PictureCase{"MenuLarger", [](Program& p) -> Form& { return p.menu; }, L"menu_background.bmp", true},
-                    PictureCase{"msgfrm", [](Program& p) -> Form& { return p.msgfrm; }, L"stripes.bmp", false},
-                    PictureCase{"msgfrmLarger", [](Program& p) -> Form& { return p.msgfrm; }, L"stripes.bmp", true},
-                    PictureCase{"exitsetupLarger", [](Program& p) -> Form& { return p.exitsetup; }, L"stripes.bmp",
-                                true},
-                    PictureCase{"MenuWithoutMemory", [](Program& p) -> Form& { return p.menu; },
-                                L"menu_background.bmp", false, true},
-                    PictureCase{"msgfrmWithoutMemory", [](Program& p) -> Form& { return p.msgfrm; }, L"stripes.bmp",
-                                false, true}),
+    testing::Values(
+        PictureCase{"Menu", [](Program& p) -> Form& { return p.menu; }, L"menu_background.bmp", false},
+        PictureCase{"MenuLarger", [](Program& p) -> Form& { return p.menu; }, L"menu_background.bmp", true},
+        PictureCase{"msgfrm", [](Program& p) -> Form& { return p.msgfrm; }, L"stripes.bmp", false},
+        PictureCase{"msgfrmLarger", [](Program& p) -> Form& { return p.msgfrm; }, L"stripes.bmp", true},
+        PictureCase{"exitsetupLarger", [](Program& p) -> Form& { return p.exitsetup; }, L"stripes.bmp", true},
+        PictureCase{"MenuWithoutMemory", [](Program& p) -> Form& { return p.menu; }, L"menu_background.bmp", false,
+                    true},
+        PictureCase{"msgfrmWithoutMemory", [](Program& p) -> Form& { return p.msgfrm; }, L"stripes.bmp", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

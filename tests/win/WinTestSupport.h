@@ -24,8 +24,9 @@ struct RealProgram {
   Win32WindowFactory factory;
   bool quit = false;
   explicit RealProgram(OpenFileDialog* openDialog = nullptr, PixelBitmapMaker makeBitmap = MakePixelBitmap)
-      : platform{windows.screen, windows.clock,    windows.messages, windows.files, windows.programs,
-                 openDialog ? *openDialog : windows.openDialog, windows.registry, windows.ansi},
+      : platform{windows.screen,   windows.clock,    windows.messages,
+                 windows.files,    windows.programs, openDialog ? *openDialog : windows.openDialog,
+                 windows.registry, windows.ansi},
         factory{GetModuleHandleW(nullptr), program.runtime, makeBitmap} {
     program.runtime.SetFactory(&factory);
     program.runtime.onEnd = [this] { quit = true; };
