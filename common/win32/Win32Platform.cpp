@@ -316,8 +316,6 @@ void RestrictDllSearchToSystemFolder() {
   // imports it would not start there at all. Without it, the libraries this program loads
   // later come by full path from the system folder all the same (LoadSystemLibrary).
   using SetDefault = BOOL(WINAPI*)(DWORD);
-  if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll"))
-    if (auto setDefault = reinterpret_cast<SetDefault>(
-            reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories"))))
-      setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (auto setDefault = SystemFunction<SetDefault>(L"kernel32.dll", "SetDefaultDllDirectories"))
+    setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }

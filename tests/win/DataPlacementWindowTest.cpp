@@ -684,11 +684,10 @@ struct DrawnWindow {
     MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
     return r;
   }
-  // The visible children of the window that lie in front of this one, or all of them.
-  std::vector<RECT> InFront(HWND window, HWND child = nullptr) const {
+  // Where the visible windows lie, from the first on in the Z-order's direction given.
+  std::vector<RECT> Visible(HWND first, UINT direction) const {
     std::vector<RECT> out;
-    for (HWND w = child ? GetWindow(child, GW_HWNDPREV) : GetWindow(window, GW_CHILD); w;
-         w = child ? GetWindow(w, GW_HWNDPREV) : GetWindow(w, GW_HWNDNEXT))
+    for (HWND w = first; w; w = GetWindow(w, direction))
       if (IsWindowVisible(w)) out.push_back(Of(w));
     return out;
   }
@@ -698,7 +697,7 @@ struct DrawnWindow {
 
   // Where no control covers the client area, the screen shows the window's background.
   void ExpectBackgroundWhereUncovered(HWND window) const {
-    const std::vector<RECT> controls = InFront(window);
+    const std::vector<RECT> controls = Visible(GetWindow(window, GW_CHILD), GW_HWNDNEXT);
     int wrong = 0;
     for (int y = 0; y < painted.height; ++y)
       for (int x = 0; x < painted.width; ++x) wrong += !Inside(controls, x, y) && At(x, y) != painted.At(x, y);
@@ -710,7 +709,7 @@ struct DrawnWindow {
   // the picture shifted; the label's own back colour would show in place of the picture.
   void ExpectBackgroundBehind(HWND label) const {
     const RECT r = Of(label);
-    const std::vector<RECT> inFront = InFront(GetParent(label), label);
+    const std::vector<RECT> inFront = Visible(GetWindow(label, GW_HWNDPREV), GW_HWNDPREV);
     std::set<uint32_t> backgroundColours;
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) backgroundColours.insert(painted.At(x, y));

@@ -51,9 +51,7 @@ std::wstring SampleInstaller() {
 }
 
 std::wstring TempFolder(const std::wstring& name) {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  const std::wstring folder = std::wstring(base) + name;
+  const std::wstring folder = TempPath(name);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   CreateDirectoryW(folder.c_str(), nullptr);
@@ -134,7 +132,7 @@ TEST(RealRegistry, ListsSubkeysAndTellsAMissingKeyFromAnEmptyOne) {
 }
 
 TEST_F(InstallTest, StartsTheInstallerByItsFullPathFromAFolderWithBlanks) {
-  const std::wstring base = TempFolder(L"tallivant blanks");
+  const std::wstring base = TempFolder(L"blanks");
   // Were the path split at its first blank, this program would run instead.
   MakeDistribution(base + L"\\my dist", {L"v97"});
   CopyFileW(SampleInstaller().c_str(), (base + L"\\my.exe").c_str(), FALSE);
@@ -152,7 +150,7 @@ TEST_F(InstallTest, StartsTheInstallerByItsFullPathFromAFolderWithBlanks) {
 }
 
 TEST_F(InstallTest, ReportsAMissingInstallerAndOneThatIsNoProgram) {
-  const std::wstring dist = TempFolder(L"tallivant missing");
+  const std::wstring dist = TempFolder(L"missing");
   CreateDirectoryW((dist + L"\\v2000").c_str(), nullptr);
   std::ofstream(std::wstring(dist + L"\\v2000\\setup.exe").c_str()) << "not a program";
   SetCurrentDirectoryW(dist.c_str());
@@ -186,7 +184,7 @@ TEST_F(InstallTest, AtTheRootOfADriveNothingIsAppendedToTheDirectory) {
 }
 
 TEST_F(InstallTest, DetectionAnnouncesTheEditionThenRunsItsInstallStep) {
-  const std::wstring dist = MakeDistribution(TempFolder(L"tallivant detect"), {L"v97", L"v2000"});
+  const std::wstring dist = MakeDistribution(TempFolder(L"detect"), {L"v97", L"v2000"});
   SetCurrentDirectoryW(dist.c_str());
   const struct {
     std::initializer_list<const wchar_t*> office9, office8;
@@ -303,8 +301,8 @@ TEST(EndToEnd, TheProgramReadsItsOwnRegistryViewStartsTheInstallerAndExits) {
 
   // The distribution folder as it ships, made of the build that made the program.
   RemoveJetKeysOfBothViews();
-  const std::wstring dist = MakeDistribution(TempFolder(L"tallivant end to end"), {L"v97", L"v2000"},
-                                             Beside(program, L"sample_installer.exe"));
+  const std::wstring dist =
+      MakeDistribution(TempFolder(L"end to end"), {L"v97", L"v2000"}, Beside(program, L"sample_installer.exe"));
   CreateDirectoryW((dist + L"\\v2000data").c_str(), nullptr);
   for (const wchar_t* name : {L"TavData.mdb", L"Tallivant 2.0.mde", L"TavUserData.mdb"})
     std::ofstream(std::wstring(dist + L"\\v2000data\\" + name).c_str()) << "sample data";

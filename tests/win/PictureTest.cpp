@@ -254,9 +254,8 @@ SIZE IconSize(HICON icon) {
   ICONINFO info{};
   if (!icon || !GetIconInfo(icon, &info)) return {};
   BITMAP bitmap{};
-  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-  // A monochrome icon's mask holds its image too, beneath the mask itself.
-  const SIZE size{bitmap.bmWidth, info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2};
+  if (info.hbmColor) GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+  const SIZE size{bitmap.bmWidth, bitmap.bmHeight};
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (info.hbmMask) DeleteObject(info.hbmMask);
   return size;
